@@ -15,7 +15,7 @@ int main() {
   using namespace clustering;
   return runEngine("birch", [] {
     auto [paths, result, counts] = readRunFiles(ZeroGenes::Refuse);
-    ClusterListing listing = createListing(paths, HeadingStyle::NoBlank);
+    ClusterListing listing = createListing(paths, result, HeadingStyle::NoBlank);
 
     Console console(std::cin, std::cout);
     const double thresholdDistance = console.askNumber("Enter threshold distance \n");

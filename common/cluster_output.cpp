@@ -6,18 +6,24 @@
 
 namespace clustering {
 
-ClusterListing createListing(const RunPaths& paths, HeadingStyle style) {
+ClusterListing createListing(const RunPaths& paths, const OutputFile& result, HeadingStyle style) {
   const std::filesystem::path listing{std::string(ListingFile)};
-  if (sameFile(listing, paths.matrix.hostPath())) {
-    throw EngineError("the matrix file " + quotedPath(paths.matrix.hostPath()) +
-                      " is the cluster listing outputcluster.txt of the working folder, which would be emptied; "
-                      "rename the matrix or start the engine in another folder");
+  const std::string resultIsListing = "the result file " + quotedPath(paths.resultHostPath) +
+                                      " is the cluster listing outputcluster.txt of the working folder; choose "
+                                      "another result file";
+  if (result.replaces(listing)) throw EngineError(resultIsListing);
+  std::vector<KeptFile> inputs{{paths.matrix.hostPath(), paths.matrix.identity(),
+                                "the matrix file " + quotedPath(paths.matrix.hostPath()) +
+                                    " is the cluster listing outputcluster.txt of the working folder, which would be "
+                                    "overwritten; rename the matrix or start the engine in another folder"},
+                               result.kept(resultIsListing)};
+  for (std::string_view runFileName : {PathsRunFile, DimensionsRunFile}) {
+    inputs.push_back({resolveHostPath(runFileName), std::nullopt,
+                      "the cluster listing \"outputcluster.txt\" is the run file " + std::string(runFileName) +
+                          ", which it would replace; remove outputcluster.txt from the working folder or start the "
+                          "engine in another folder"});
   }
-  if (sameFile(listing, paths.resultHostPath)) {
-    throw EngineError("the result file " + quotedPath(paths.resultHostPath) +
-                      " is the cluster listing outputcluster.txt of the working folder; choose another result file");
-  }
-  return ClusterListing{OutputFile(listing, "cluster listing"), style};
+  return ClusterListing{OutputFile(listing, "cluster listing", std::move(inputs)), style};
 }
 
 std::vector<std::vector<int>> groupByCluster(const std::vector<int>& membership, int clusterCount) {

@@ -26,9 +26,9 @@ struct ClusterListing {
   HeadingStyle style;
 };
 
-// Creates (empties) "outputcluster.txt" in the working folder, refusing when that name is the
-// matrix file or the result file, which it would empty.
-ClusterListing createListing(const RunPaths& paths, HeadingStyle style);
+// Reserves "outputcluster.txt" in the working folder (see output_file.h), refusing when that
+// name is the matrix file, a run file or the result file, which it would replace.
+ClusterListing createListing(const RunPaths& paths, const OutputFile& result, HeadingStyle style);
 
 // Per cluster, its members in the order of the membership: gene i is a member of cluster
 // membership[i]. With no clusters no gene is a member of one.
@@ -37,8 +37,9 @@ std::vector<std::vector<int>> groupByCluster(const std::vector<int>& membership,
 void writeHeading(ClusterListing& listing, int cluster);
 void writeResultLine(OutputFile& result, const std::string& name, int cluster);
 
-// Writes `clusters` (each a range of row numbers) in their order, and then writes out both
-// files, refusing a failed write. `listing` is null for korrin, which writes no listing.
+// Writes `clusters` (each a range of row numbers) in their order, writes out both files,
+// refusing a failed write, and puts them in place, the result file first. `listing` is null for
+// korrin, which writes no listing.
 template <typename Row, typename Clusters>
 void writeClusters(OutputFile& result, ClusterListing* listing, const std::vector<Row>& rows, int sampleCount,
                    const Clusters& clusters) {
@@ -63,6 +64,7 @@ void writeClusters(OutputFile& result, ClusterListing* listing, const std::vecto
   }
   result.finish();
   if (listing != nullptr) listing->file.finish();
+  OutputFile::putInPlace(result, listing != nullptr ? &listing->file : nullptr);
 }
 
 }  // namespace clustering

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <new>
 
-#include "common/failure.h"
+#include "common/output_file.h"
 #include "common/regular_file.h"
 
 namespace clustering {
@@ -36,13 +37,16 @@ int runEngine(const char* engineName, const std::function<void()>& steps) {
               << std::endl;
     return 1;
   }
+  // A console pipe that closes (`varnek | head -n 1`) costs the prompts and progress lines,
+  // never the run; a file size limit fails the write, which is refused like a full disk,
+  // instead of ending the engine in silence.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  removeIncompleteOutputsOnSignals();
   try {
     steps();
     std::cout.flush();
     return 0;
-  } catch (const EngineError& error) {
-    std::cout.flush();
-    std::cerr << engineName << ": " << error.what() << std::endl;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     std::cerr << engineName << ": not enough memory for the tables of this matrix; try fewer genes" << std::endl;

@@ -37,6 +37,7 @@ InputFile InputFile::open(const std::filesystem::path& host) {
   if (opened.descriptor < 0) {
     file.failure_ = std::move(opened.failure);
   } else {
+    file.identity_ = identityOf(opened.descriptor);
     file.reader_ = std::make_unique<Reader>(opened.descriptor);
   }
   return file;

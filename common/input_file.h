@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "common/regular_file.h"
 
 namespace clustering {
 
@@ -20,6 +23,8 @@ class InputFile {
   bool isOpen() const;
   // Why the open failed, in the system's words.
   const std::string& failure() const { return failure_; }
+  // The file as it was opened, wherever its name goes later; nothing when the open failed.
+  const std::optional<FileIdentity>& identity() const { return identity_; }
   // The contents; a read that fails ends them, as the end of the file does.
   std::istream& stream();
   void close();
@@ -29,6 +34,7 @@ class InputFile {
   InputFile() = default;
   std::unique_ptr<Reader> reader_;
   std::string failure_;
+  std::optional<FileIdentity> identity_;
 };
 
 }  // namespace clustering

@@ -21,6 +21,7 @@ class MatrixFile {
   MatrixFile(MatrixFile&&) = default;
 
   const std::filesystem::path& hostPath() const { return host_; }
+  const std::optional<FileIdentity>& identity() const { return file_.identity(); }
 
   enum class AfterLoading { Close, StaysOpen };
   // The rows of the matrix as loadGeneRows reads them.

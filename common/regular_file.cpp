@@ -9,8 +9,6 @@
 
 namespace clustering {
 
-namespace {
-
 std::string kindReason(mode_t mode) {
   if (S_ISDIR(mode)) return reasonOf(EISDIR);
   if (S_ISFIFO(mode)) return "Is a named pipe, not a regular file";
@@ -20,14 +18,18 @@ std::string kindReason(mode_t mode) {
   return "Is not a regular file";
 }
 
-}  // namespace
-
 std::string reasonOf(int error) { return error != 0 ? std::strerror(error) : "unknown reason"; }
 
-std::optional<std::string> nonRegularReason(const std::filesystem::path& host) {
+std::optional<FileIdentity> identityOf(const std::filesystem::path& host) {
   struct stat status {};
-  if (::stat(host.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
-  return kindReason(status.st_mode);
+  if (::stat(host.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileIdentity> identityOf(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
 }
 
 OpenedFile openRegularFile(const std::filesystem::path& host, int flags) {

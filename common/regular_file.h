@@ -7,6 +7,8 @@
 // regular file"), never through errno.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,9 +25,19 @@ struct OpenedFile {
 // a regular file, following symbolic links.
 OpenedFile openRegularFile(const std::filesystem::path& host, int flags);
 
-// What `host` is when it exists and is no regular file ("Is a directory", "Is a character
-// device, not a regular file"); nothing when it is a regular file or does not exist.
-std::optional<std::string> nonRegularReason(const std::filesystem::path& host);
+// What a file of this mode is, when it is no regular file ("Is a directory", "Is a character
+// device, not a regular file").
+std::string kindReason(mode_t mode);
+
+// Which file on disk a path or an open descriptor names, however it is spelled or linked.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Nothing when the path names no file (following links) or the descriptor is closed.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& host);
+std::optional<FileIdentity> identityOf(int descriptor);
 
 // The system's message for an error number.
 std::string reasonOf(int error);

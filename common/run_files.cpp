@@ -65,18 +65,18 @@ MatrixFile openMatrix(const RunPath& path) {
   return MatrixFile(std::move(file), std::move(host));
 }
 
-// Emptying the matrix would lose the user's data; emptying a run file would lose the counts
-// before they are read, or the paths of the next run.
-void refuseResultOverAnInput(const RunPaths& paths) {
+// The result file may never replace the matrix, which would lose the user's data, nor a run
+// file, which would lose the counts before they are read or the paths of the next run.
+std::vector<KeptFile> inputsOfTheRun(const RunPaths& paths) {
   const std::string result = "the result file " + quotedPath(paths.resultHostPath);
-  if (sameFile(paths.matrix.hostPath(), paths.resultHostPath)) {
-    throw EngineError(result + " is the matrix file itself; choose another result file so that the matrix is not emptied");
-  }
+  std::vector<KeptFile> inputs{{paths.matrix.hostPath(), paths.matrix.identity(),
+                                result + " is the matrix file itself; choose another result file so that the matrix "
+                                         "is not overwritten"}};
   for (std::string_view runFileName : {PathsRunFile, DimensionsRunFile}) {
-    if (sameFile(resolveHostPath(runFileName), paths.resultHostPath)) {
-      throw EngineError(result + " is the run file " + std::string(runFileName) + "; choose another result file");
-    }
+    inputs.push_back({resolveHostPath(runFileName), std::nullopt,
+                      result + " is the run file " + std::string(runFileName) + "; choose another result file"});
   }
+  return inputs;
 }
 
 RunPaths readPathsRunFile() {
@@ -88,14 +88,7 @@ RunPaths readPathsRunFile() {
   MatrixFile matrix = openMatrix(*matrixPath);
   const std::optional<RunPath> resultPath = readRunPath(runTokens);
   if (!resultPath) throw EngineError(label + " holds no result path; line 2 must name the result file");
-  RunPaths paths{std::move(matrix), resolveHostPath(resultPath->text)};
-  refuseResultOverAnInput(paths);
-  // The dimensions run file is read only after the result file is emptied; one that can never
-  // be read (a pipe, a device, a folder) is refused before that.
-  if (const std::optional<std::string> reason = nonRegularReason(resolveHostPath(DimensionsRunFile))) {
-    throw EngineError(cannotOpen(runFileLabel("dimensions", DimensionsRunFile), *reason, DimensionsRunFileHint));
-  }
-  return paths;
+  return RunPaths{std::move(matrix), resolveHostPath(resultPath->text)};
 }
 
 Dimensions readDimensionsRunFile() {
@@ -147,8 +140,8 @@ void requireUsableCounts(const Dimensions& counts, ZeroGenes zeroGenes) {
 }
 
 RunFiles readRunFiles(ZeroGenes zeroGenes) {
-  RunPaths paths = readPathsRunFile();  // closes the paths run file before the result file is emptied
-  OutputFile result(paths.resultHostPath, "result file");
+  RunPaths paths = readPathsRunFile();  // closes the paths run file before the result file is reserved
+  OutputFile result(paths.resultHostPath, "result file", inputsOfTheRun(paths));
   const Dimensions counts = readDimensionsRunFile();
   requireUsableCounts(counts, zeroGenes);
   return RunFiles{std::move(paths), std::move(result), counts};

@@ -1,12 +1,12 @@
 // The run files an engine reads: the paths run file "c:\outinfo.txt" (matrix path, result path)
 // and the dimensions run file "c:\doutinfo.txt" (gene count, sample count). Every engine goes
 // through them in one sequence, at the point of its run order: the paths run file is read and
-// the matrix file opened as soon as its path is read; the result file is emptied, before a
-// single row is read; then the first two whole numbers of the dimensions run file are read.
-// A file that cannot be opened or created, one that is no regular file, a missing path, a
-// result file that is the matrix itself or a run file, and unusable counts are refused with an
-// EngineError that says what to fix. Every input is checked to be a regular file before the
-// result file is emptied.
+// the matrix file opened as soon as its path is read; the result file is reserved (see
+// output_file.h), before a single row is read; then the first two whole numbers of the
+// dimensions run file are read. A file that cannot be opened or created, one that is no regular
+// file, a missing path, a result file that is the matrix itself or a run file, and unusable
+// counts are refused with an EngineError that says what to fix; the earlier result file keeps
+// its bytes.
 #pragma once
 
 #include <filesystem>
@@ -49,7 +49,7 @@ void requireUsableCounts(const Dimensions& counts, ZeroGenes zeroGenes);
 
 struct RunFiles {
   RunPaths paths;
-  OutputFile result;  // emptied, and locked for this engine
+  OutputFile result;  // reserved, and locked for this engine
   Dimensions counts;  // usable, as requireUsableCounts says
 };
 

@@ -21,7 +21,7 @@ int main() {
                 {&representativeCount, &alpha, &distanceThreshold});
 
     auto [paths, result, counts] = readRunFiles(ZeroGenes::Allow);  // no genes: both files are written empty
-    ClusterListing listing = createListing(paths, HeadingStyle::NoBlank);
+    ClusterListing listing = createListing(paths, result, HeadingStyle::NoBlank);
 
     const std::vector<GeneRow> rows = paths.matrix.loadRows<GeneRow>(counts.geneCount, counts.sampleCount);
 

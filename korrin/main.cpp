@@ -25,6 +25,8 @@ int main() {
                                      mostClusters(counts.geneCount), Console::BelowFewest::HandBack);
     korrin::requireClusterCount(clusterCount);
 
+    // korrin holds the matrix open until it ends, as its run order always has (the other
+    // engines close it after loading); nothing more is read from it.
     const std::vector<korrin::GeneRow> rows = paths.matrix.loadRows<korrin::GeneRow>(
         counts.geneCount, counts.sampleCount, MatrixFile::AfterLoading::StaysOpen);
     const std::vector<int> membership =

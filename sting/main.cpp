@@ -19,7 +19,7 @@ int main() {
     const double distanceThreshold = console.askNumber("Enter distance threshold\n");
 
     auto [paths, result, counts] = readRunFiles(ZeroGenes::Allow);  // no genes: both files are written empty
-    ClusterListing listing = createListing(paths, HeadingStyle::NoBlank);
+    ClusterListing listing = createListing(paths, result, HeadingStyle::NoBlank);
 
     std::vector<sting::GeneRow> rows = paths.matrix.loadRows<sting::GeneRow>(counts.geneCount, counts.sampleCount);
     const sting::GridClustering grid = sting::clusterGenes(

@@ -17,17 +17,15 @@
 int main() {
   using namespace clustering;
   return runEngine("tolvar", [] {
-    // The result file is emptied here, before the prompt, and again after it; nothing is ever
-    // written through this first one, which holds the file's lock until the end. No genes pass
-    // here on purpose: tolvar refuses them only after its prompt (requireDrawableClusterCount).
-    auto [paths, emptiedResult, counts] = readRunFiles(ZeroGenes::Allow);
+    // The result file is reserved before the prompt. No genes pass here on purpose: tolvar
+    // refuses them only after its prompt (requireDrawableClusterCount).
+    auto [paths, result, counts] = readRunFiles(ZeroGenes::Allow);
 
     Console console(std::cin, std::cout);
     const int clusterCount = console.askWholeNumber("Enter number of cluster\n");
     tolvar::requireDrawableClusterCount(counts.geneCount, clusterCount);  // refuses no genes, too
 
-    OutputFile result = emptiedResult.createAgain();
-    ClusterListing listing = createListing(paths, HeadingStyle::NoBlank);
+    ClusterListing listing = createListing(paths, result, HeadingStyle::NoBlank);
     std::vector<GeneRow> rows = paths.matrix.loadRows<GeneRow>(counts.geneCount, counts.sampleCount);
 
     ProgramStep<tolvar::LiteralSweep, tolvar::FastSweep> sweep;

@@ -21,7 +21,7 @@ int main() {
     const double mergeThreshold = console.askNumber("Enter distance threshold\n");
 
     auto [paths, result, counts] = readRunFiles(ZeroGenes::Refuse);
-    ClusterListing listing = createListing(paths, HeadingStyle::WithBlank);
+    ClusterListing listing = createListing(paths, result, HeadingStyle::WithBlank);
 
     const std::vector<GeneRow> rows = paths.matrix.loadRows<GeneRow>(counts.geneCount, counts.sampleCount);
 

@@ -75,6 +75,49 @@ TEST(WriteClusters, AFullDiskIsRefusedNotReportedAsSuccess) {
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(refusal, "cannot write the result file " + testsupport::quotedHost(root / "result.txt") + ": File too large");
+  EXPECT_FALSE(std::filesystem::exists(root / "result.txt"));
+  EXPECT_FALSE(std::filesystem::exists(root / "result.txt.incomplete"));
+  std::filesystem::remove_all(root);
+}
+
+TEST(OutputFile, ReplacesTheEarlierFileOnlyWhenPutInPlaceAndClearsWhatAKilledRunLeft) {
+  char folder[] = "/tmp/writer_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::filesystem::path root = folder;
+  const std::filesystem::path path = root / "result.txt";
+  const std::filesystem::path incomplete = root / "result.txt.incomplete";
+  testsupport::writeFile(path, "earlier\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  testsupport::writeFile(incomplete, "cut off by a killed ru");
+  {
+    OutputFile dropped(path, "result file");
+    dropped.write("never whole");
+    dropped.finish();
+  }
+  EXPECT_EQ(testsupport::readFile(path), "earlier\r\n");
+  EXPECT_FALSE(std::filesystem::exists(incomplete));
+  {
+    OutputFile result(path, "result file");
+    result.write("new");
+    result.endLine();
+    result.finish();
+    OutputFile::putInPlace(result);
+  }
+  EXPECT_EQ(testsupport::readFile(path), "new\r\n");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+  EXPECT_FALSE(std::filesystem::exists(incomplete));
+
+  // Only a regular file a killed run left is taken away.
+  std::filesystem::create_symlink(root / "elsewhere.txt", incomplete);
+  try {
+    OutputFile refused(path, "result file");
+    ADD_FAILURE() << "a link in the way was replaced";
+  } catch (const EngineError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot create the result file " + testsupport::quotedHost(path) + ": " +
+                                             testsupport::quotedHost(incomplete) +
+                                             " is in the way: Is not a regular file");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(incomplete));
   std::filesystem::remove_all(root);
 }
 

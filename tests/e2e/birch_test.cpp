@@ -10,6 +10,7 @@
 using testsupport::crlf;
 using testsupport::EngineRun;
 using testsupport::ProgramResult;
+using testsupport::writeFile;
 
 namespace {
 
@@ -192,15 +193,18 @@ TEST(BirchRun, NoGenesAreRefusedBeforeAnyPrompt) {
 
 TEST(BirchRun, RunFilesAndListingComeBeforeThePromptsAndTheMatrixAfterThem) {
   {
-    // The listing already exists, empty, when the prompts go unanswered.
+    // Both outputs are reserved before the prompts; left unanswered, they keep the earlier files.
     EngineRun run;
     run.prepare("g1 0\n", 1, 1);
+    writeFile(run.resultFile(), "old result\r\n");
+    writeFile(run.listingFile(), "old listing\r\n");
     const ProgramResult ended = run.run(Program, "");
     EXPECT_EQ(ended.exitCode, 1);
     EXPECT_EQ(ended.out, "Enter threshold distance \n");
     EXPECT_NE(ended.err.find("Enter threshold distance"), std::string::npos) << ended.err;
-    EXPECT_EQ(run.listing(), "");
-    EXPECT_EQ(run.result(), "");
+    EXPECT_EQ(run.listing(), "old listing\r\n");
+    EXPECT_EQ(run.result(), "old result\r\n");
+    EXPECT_FALSE(run.leftIncompleteFiles());
   }
   {
     // No paths run file: refused before a prompt is shown.

@@ -1,10 +1,11 @@
 // The six built engines guarding their files: inputs and outputs that are no regular files,
 // files another engine is writing, tokens too long or unprintable, answers no matrix needs and
-// closed standard descriptors. Every refusal is checked for its message and exit status, every
-// input for keeping its bytes (and a pipe for staying a pipe), and an output the refusal comes
-// before for keeping its bytes too. No case can hang: the test support ends a blocked engine.
+// closed standard descriptors. Every refusal is checked for its message and exit status, and
+// every file it found, inputs and earlier outputs alike, for keeping its bytes (and a pipe for
+// staying a pipe). No case can hang: the test support ends a blocked engine.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/engine_run.h"
@@ -58,16 +61,38 @@ const Engine& engine(const std::string& name) {
 const std::string FiveGenes = crlf("g1\t0\ng2\t1\ng3\t5\ng4\t6\ng5\t20\n");
 const std::string EarlierResult = "result of an earlier run\r\n";
 const std::string EarlierListing = "listing of an earlier run\r\n";
+const std::string ListingOverRunFile =
+    ", which it would replace; remove outputcluster.txt from the working folder or start the engine in another folder";
 const std::string RowHint = "; every row must be a gene name followed by one number per sample";
 
-// What each input holds before a run: its bytes when it is a regular file, else its kind.
-std::map<fs::path, std::string> inputsOf(const EngineRun& run) {
-  std::map<fs::path, std::string> inputs;
-  for (const fs::path& input : {run.driveC() / "outinfo.txt", run.driveC() / "doutinfo.txt", run.matrixFile()}) {
-    const fs::file_status status = fs::status(input);
-    inputs[input] = fs::is_regular_file(status) ? readFile(input) : "kind " + std::to_string(int(status.type()));
+// What each file holds: its bytes when it is a regular file, else its kind (or that it is absent).
+std::map<fs::path, std::string> contentsOf(const std::vector<fs::path>& files) {
+  std::map<fs::path, std::string> contents;
+  for (const fs::path& file : files) {
+    const fs::file_status status = fs::status(file);
+    contents[file] = fs::is_regular_file(status) ? readFile(file) : "kind " + std::to_string(int(status.type()));
   }
-  return inputs;
+  return contents;
+}
+
+std::vector<fs::path> inputFilesOf(const EngineRun& run) {
+  return {run.driveC() / "outinfo.txt", run.driveC() / "doutinfo.txt", run.matrixFile()};
+}
+
+// Every file a run may touch: the inputs, the outputs and their incomplete files.
+std::vector<fs::path> filesOf(const EngineRun& run) {
+  std::vector<fs::path> files = inputFilesOf(run);
+  for (const fs::path& output : {run.resultFile(), run.listingFile()}) {
+    files.push_back(output);
+    files.push_back(output.string() + ".incomplete");
+  }
+  return files;
+}
+
+// What the outputs hold after a run: their bytes, or "absent".
+std::pair<std::string, std::string> outputsOf(const EngineRun& run) {
+  const auto bytes = [](const fs::path& path) { return fs::exists(path) ? readFile(path) : std::string("absent"); };
+  return {bytes(run.resultFile()), bytes(run.listingFile())};
 }
 
 void makeFifo(const fs::path& path) {
@@ -105,8 +130,6 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
   struct Case {
     std::string what;
     bool needsListing;  // korrin writes no listing and meets no such case
-    bool keepsResult;   // refused before the result file is emptied
-    bool keepsListing;
     std::function<void(EngineRun&, std::optional<HeldLock>&)> setUp;
     std::function<std::string(const EngineRun&)> message;
   };
@@ -119,11 +142,11 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
   const std::string longToken(std::size_t{3} << 19, 'x');  // 1.5 MiB
   const std::string cutQuote = "\"" + std::string(60, 'x') + "\"...";
   const Case cases[] = {
-      {"matrix a named pipe", false, true, true, [](EngineRun& run, auto&) { makeFifo(run.matrixFile()); },
+      {"matrix a named pipe", false, [](EngineRun& run, auto&) { makeFifo(run.matrixFile()); },
        [](const EngineRun& run) {
          return "cannot open the matrix file " + quotedHost(run.matrixFile()) + ": Is a named pipe, not a regular file";
        }},
-      {"matrix a link to a device", false, true, true,
+      {"matrix a link to a device", false,
        [&](EngineRun& run, auto&) {
          fs::create_symlink("/dev/zero", run.driveC() / "data" / "zero.txt");
          usePaths(run, "C:\\data\\zero.txt", "C:\\data\\result.txt");
@@ -132,30 +155,30 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
          return "cannot open the matrix file " + quotedHost(run.driveC() / "data" / "zero.txt") +
                 ": Is a character device, not a regular file";
        }},
-      {"paths run file a named pipe", false, true, true,
+      {"paths run file a named pipe", false,
        [](EngineRun& run, auto&) { makeFifo(run.driveC() / "outinfo.txt"); },
        [](const EngineRun& run) {
          return "cannot open " + run.pathsRunFileLabel() +
                 ": Is a named pipe, not a regular file; choose the input and result files in the front end, or "
                 "write the file by hand";
        }},
-      {"dimensions run file a named pipe", false, true, true,
+      {"dimensions run file a named pipe", false,
        [](EngineRun& run, auto&) { makeFifo(run.driveC() / "doutinfo.txt"); },
        [](const EngineRun& run) {
          return "cannot open " + run.dimensionsRunFileLabel() +
                 ": Is a named pipe, not a regular file; enter the number of genes and samples in the front end, or "
                 "write the file by hand";
        }},
-      {"result a named pipe", false, false, true, [](EngineRun& run, auto&) { makeFifo(run.resultFile()); },
+      {"result a named pipe", false, [](EngineRun& run, auto&) { makeFifo(run.resultFile()); },
        [](const EngineRun& run) {
          return "cannot create the result file " + quotedHost(run.resultFile()) + ": Is a named pipe, not a regular file";
        }},
-      {"result a device", false, false, true,
+      {"result a device", false,
        [&](EngineRun& run, auto&) { usePaths(run, "C:\\data\\matrix.txt", "/dev/null"); },
        [](const EngineRun&) {
          return std::string("cannot create the result file \"/dev/null\": Is a character device, not a regular file");
        }},
-      {"result a socket", false, false, true,
+      {"result a socket", false,
        [](EngineRun& run, auto&) {
          fs::remove(run.resultFile());
          makeSocket(run.resultFile());
@@ -163,7 +186,7 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
        [](const EngineRun& run) {
          return "cannot create the result file " + quotedHost(run.resultFile()) + ": Is a socket, not a regular file";
        }},
-      {"listing a link to a device", true, false, false,
+      {"listing a link to a device", true,
        [](EngineRun& run, auto&) {
          fs::remove(run.listingFile());
          fs::create_symlink("/dev/null", run.listingFile());
@@ -172,45 +195,62 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
          return std::string(
              "cannot create the cluster listing \"outputcluster.txt\": Is a character device, not a regular file");
        }},
-      {"result being written by another engine", false, true, true,
+      {"result the engine's own standard output", false,
+       [&](EngineRun& run, auto&) { usePaths(run, "C:\\data\\matrix.txt", "/dev/stdout"); },
+       [](const EngineRun&) {
+         return std::string("cannot create the result file \"/dev/stdout\": Is the engine's own standard output");
+       }},
+      {"listing a link to the paths run file", true,
+       [](EngineRun& run, auto&) {
+         fs::remove(run.listingFile());
+         fs::create_symlink(run.driveC() / "outinfo.txt", run.listingFile());
+       },
+       [](const EngineRun&) { return "the cluster listing \"outputcluster.txt\" is the run file c:\\outinfo.txt" + ListingOverRunFile; }},
+      {"listing a hard link to the dimensions run file", true,
+       [](EngineRun& run, auto&) {
+         fs::remove(run.listingFile());
+         fs::create_hard_link(run.driveC() / "doutinfo.txt", run.listingFile());
+       },
+       [](const EngineRun&) { return "the cluster listing \"outputcluster.txt\" is the run file c:\\doutinfo.txt" + ListingOverRunFile; }},
+      {"result being written by another engine", false,
        [](EngineRun& run, auto& lock) { lock.emplace(run.resultFile()); },
        [](const EngineRun& run) {
          return "another engine is writing the result file " + quotedHost(run.resultFile()) + "; wait for it to end";
        }},
-      {"listing being written by another engine", true, false, true,
+      {"listing being written by another engine", true,
        [](EngineRun& run, auto& lock) { lock.emplace(run.listingFile()); },
        [](const EngineRun&) {
          return std::string(
              "another engine is writing the cluster listing \"outputcluster.txt\" in this folder; wait for it to end");
        }},
-      {"matrix path without a dot joined with the result path", false, true, true,
+      {"matrix path without a dot joined with the result path", false,
        [&](EngineRun& run, auto&) { usePaths(run, "C:\\data\\matrix", "C:\\data\\result.txt"); },
        [](const EngineRun& run) {
          return "cannot open the matrix file " + quotedHost(run.driveC() / "data" / "matrix C:" / "data" / "result.txt") +
                 ": No such file or directory; this path was joined from 2 blank-separated pieces of c:\\outinfo.txt: "
                 "a path ends with its first piece that holds a '.'";
        }},
-      {"value with control bytes", false, false, false, withMatrix(crlf("g1\t\x1b]0;owned\x07\ng2\t1\n")),
+      {"value with control bytes", false, withMatrix(crlf("g1\t\x1b]0;owned\x07\ng2\t1\n")),
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) +
                 ": row 1 (gene \"g1\"), sample 1: \"\\x1b]0;owned\\x07\" is not a number" + RowHint;
        }},
-      {"gene name with control bytes", false, false, false, withMatrix(crlf("g\x1b[2Jone\tNA\n")),
+      {"gene name with control bytes", false, withMatrix(crlf("g\x1b[2Jone\tNA\n")),
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) +
                 ": row 1 (gene \"g\\x1b[2Jone\"), sample 1: \"NA\" is not a number" + RowHint;
        }},
-      {"value longer than a mebibyte", false, false, false, withMatrix("g1\t" + longToken + "\r\n"),
+      {"value longer than a mebibyte", false, withMatrix("g1\t" + longToken + "\r\n"),
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) + ": row 1 (gene \"g1\"), sample 1: " + cutQuote +
                 " is longer than 1048576 characters" + RowHint;
        }},
-      {"gene name longer than a mebibyte", false, false, false, withMatrix(longToken + "\t1\r\n"),
+      {"gene name longer than a mebibyte", false, withMatrix(longToken + "\t1\r\n"),
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) + ": row 1: the gene name " + cutQuote +
                 " is longer than 1048576 characters" + RowHint;
        }},
-      {"gene count with a control byte", false, false, true,
+      {"gene count with a control byte", false,
        [](EngineRun& run, auto&) { run.writeDimensionsRunFile("5\x1b\r\n1\r\n"); },
        [](const EngineRun& run) {
          return run.dimensionsRunFileLabel() + ": the gene count (line 1) \"5\\x1b\" is not a whole number";
@@ -226,29 +266,25 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
       writeFile(run.listingFile(), EarlierListing);
       std::optional<HeldLock> lock;
       c.setUp(run, lock);
-      const std::map<fs::path, std::string> inputs = inputsOf(run);
+      const std::map<fs::path, std::string> before = contentsOf(filesOf(run));
 
       const ProgramResult refused = run.run(e.program, e.answers);
       EXPECT_EQ(refused.exitCode, 1);
       EXPECT_EQ(refused.err, e.name + ": " + c.message(run) + "\n");
-      EXPECT_EQ(inputsOf(run), inputs);
-      if (c.keepsResult) {
-        EXPECT_EQ(run.result(), EarlierResult);
-      }
-      if (c.keepsListing) {
-        EXPECT_EQ(run.listing(), EarlierListing);
-      }
+      EXPECT_EQ(contentsOf(filesOf(run)), before);
     }
   }
 }
 
 namespace {
 
-// An engine started with its answers still to come: it runs up to its first prompt and waits
-// there, holding every file it has created so far.
-class PausedEngine {
+// An engine started with its answers still to come, its console a pipe this test reads: it
+// runs up to its first prompt and waits there, holding every file it has reserved so far.
+class RunningEngine {
  public:
-  PausedEngine(const Engine& engine, const EngineRun& run, const std::string& prompt) {
+  // `fileSizeLimit` bytes at most per file it writes.
+  RunningEngine(const Engine& engine, const EngineRun& run, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    std::signal(SIGPIPE, SIG_IGN);  // an engine that ended early fails the test, not the test program
     int answers[2];
     int console[2];
     if (::pipe(answers) != 0 || ::pipe(console) != 0) throw std::runtime_error("pipe failed");
@@ -259,25 +295,41 @@ class PausedEngine {
       ::dup2(console[1], 1);
       ::dup2(console[1], 2);
       for (int end : {answers[0], answers[1], console[0], console[1]}) ::close(end);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
       testsupport::execProgram(engine.program, run.work(), environment);
     }
     ::close(answers[0]);
     ::close(console[1]);
     answers_ = answers[1];
     console_ = console[0];
-    while (console_text_.size() < prompt.size() && readConsole()) {
-    }
-    EXPECT_EQ(console_text_, prompt);
   }
 
-  // Answers, lets the engine end and hands back its exit status and console.
-  ProgramResult finish(const std::string& answers) {
-    std::signal(SIGPIPE, SIG_IGN);  // an engine that ended early fails the test, not the test program
-    EXPECT_EQ(::write(answers_, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
-    ::close(answers_);
-    while (readConsole()) {
+  // Reads the console until it ends with `text`, or the engine ends.
+  void waitFor(const std::string& text) {
+    while (!console_text_.ends_with(text) && readConsole()) {
     }
-    ::close(console_);
+    EXPECT_TRUE(console_text_.ends_with(text)) << console_text_;
+  }
+  // Sends the answers and ends the console input.
+  void answer(const std::string& answers) {
+    EXPECT_EQ(::write(answers_, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+    ::close(std::exchange(answers_, -1));
+  }
+  // The reader of the console goes away, as `head` does once it has its lines.
+  void closeConsole() { ::close(std::exchange(console_, -1)); }
+  void signal(int signal) const { ::kill(pid_, signal); }
+  bool ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  }
+
+  // Lets the engine end and hands back its exit status and console.
+  ProgramResult end() {
+    if (answers_ >= 0) ::close(answers_);
+    while (console_ >= 0 && readConsole()) {
+    }
+    if (console_ >= 0) ::close(console_);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     return ProgramResult{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), console_text_, ""};
@@ -308,7 +360,8 @@ TEST(GuardedFiles, TwoEnginesOnOneFolderOrOneResultFileLeaveTheWholeOutputOfOne)
   // birch waits at its first prompt holding its result file and its listing.
   EngineRun run;
   run.prepare(FiveGenes, 5, 1);
-  PausedEngine birch(engine("birch"), run, "Enter threshold distance \n");
+  RunningEngine birch(engine("birch"), run);
+  birch.waitFor("Enter threshold distance \n");
 
   // varnek from the same folder, with run files of its own, meets the listing.
   EngineRun sameFolder;
@@ -328,7 +381,8 @@ TEST(GuardedFiles, TwoEnginesOnOneFolderOrOneResultFileLeaveTheWholeOutputOfOne)
   EXPECT_EQ(korrin.err,
             "korrin: another engine is writing the result file " + quotedHost(run.resultFile()) + "; wait for it to end\n");
 
-  const ProgramResult ended = birch.finish("1\n2\n");
+  birch.answer("1\n2\n");
+  const ProgramResult ended = birch.end();
   EXPECT_EQ(ended.exitCode, 0) << ended.out;
   EXPECT_EQ(run.result(), alone.result());
   EXPECT_EQ(run.listing(), alone.listing());
@@ -413,9 +467,170 @@ TEST(GuardedFiles, AClosedStandardStreamNeverLetsConsoleTextIntoAFile) {
     EngineRun open;
     open.prepare(c.matrix, 5, 1);
     EXPECT_EQ(open.run(engine(c.engine).program, engine(c.engine).answers).exitCode, c.exitCode);
-    EXPECT_EQ(closed.result(), open.result());
-    if (engine(c.engine).writesListing) {
-      EXPECT_EQ(closed.listing(), open.listing());
-    }
+    EXPECT_EQ(outputsOf(closed), outputsOf(open));
   }
+}
+
+namespace {
+
+// Genes of 20 samples each; 20000 of them make a listing of some megabytes, written long enough
+// to be interrupted.
+std::string manyGenes(int geneCount) {
+  std::string matrix;
+  for (int gene = 0; gene < geneCount; ++gene) {
+    matrix += "g" + std::to_string(gene);
+    for (int sample = 0; sample < 20; ++sample) matrix += " " + std::to_string((gene * 7 + sample * 13) % 101) + ".25";
+    matrix += "\r\n";
+  }
+  return matrix;
+}
+
+// Waits until an output is being written, or the engine has ended.
+void waitForWriting(const RunningEngine& running, const EngineRun& run) {
+  const auto writing = [](const fs::path& output) {
+    std::error_code absent;
+    const std::uintmax_t size = fs::file_size(output.string() + ".incomplete", absent);
+    return !absent && size > 0;
+  };
+  while (!running.ended() && !writing(run.resultFile()) && !writing(run.listingFile())) ::usleep(100);
+}
+
+}  // namespace
+
+TEST(GuardedFiles, AnInterruptedRunLeavesTheEarlierOutputsOrTheWholeNewOnes) {
+  enum class Outputs { Earlier, Whole, EarlierOrWhole };
+  struct Case {
+    std::string what;
+    std::string engine;
+    int geneCount;         // 5: FiveGenes, else manyGenes
+    std::string answers;   // sent at once, before the interruption
+    std::string waitFor;   // console text the interruption waits for
+    std::function<void(RunningEngine&, const EngineRun&)> interrupt;
+    std::vector<int> exitCodes;
+    Outputs outputs;
+    std::string lastConsoleLine;  // checked when given
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+  };
+  const auto send = [](int signal) { return [signal](RunningEngine& running, const EngineRun&) { running.signal(signal); }; };
+  const auto sendWhileWriting = [](int signal) {
+    return [signal](RunningEngine& running, const EngineRun& run) {
+      waitForWriting(running, run);
+      running.signal(signal);
+    };
+  };
+  const auto nothing = [](RunningEngine&, const EngineRun&) {};
+  const Case cases[] = {
+      {"Ctrl-C at the prompt", "tolvar", 5, "", "Enter number of cluster\n", send(SIGINT), {128 + SIGINT}, Outputs::Earlier, ""},
+      {"terminal closed at the prompt", "korrin", 5, "", "Enter number of cluster\n", send(SIGHUP), {128 + SIGHUP},
+       Outputs::Earlier, ""},
+      {"terminal closed at the prompt", "birch", 5, "", "Enter threshold distance \n", send(SIGHUP), {128 + SIGHUP},
+       Outputs::Earlier, ""},
+      {"SIGTERM while clustering", "varnek", 2000, "1e300\n", "Clustering started\n", send(SIGTERM), {128 + SIGTERM},
+       Outputs::Earlier, ""},
+      {"SIGTERM while writing", "birch", 20000, "1e9\n1\n", "", sendWhileWriting(SIGTERM), {0, 128 + SIGTERM},
+       Outputs::EarlierOrWhole, ""},
+      {"SIGKILL while writing", "birch", 20000, "1e9\n1\n", "", sendWhileWriting(SIGKILL), {0, 128 + SIGKILL},
+       Outputs::EarlierOrWhole, ""},
+      {"a file size limit", "birch", 20000, "1e9\n1\n", "", nothing, {1}, Outputs::Earlier, "File too large", 65536},
+      {"the console pipe closing", "varnek", 5, "100\n", "",
+       [](RunningEngine& running, const EngineRun&) { running.closeConsole(); }, {0}, Outputs::Whole, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ", " + c.engine);
+    const std::string matrix = c.geneCount == 5 ? FiveGenes : manyGenes(c.geneCount);
+    const auto prepare = [&](EngineRun& run) {
+      run.prepare(matrix, c.geneCount, c.geneCount == 5 ? 1 : 20);
+      writeFile(run.resultFile(), EarlierResult);
+      writeFile(run.listingFile(), EarlierListing);
+    };
+    EngineRun whole;
+    prepare(whole);
+    if (c.outputs != Outputs::Earlier) {
+      ASSERT_EQ(whole.run(engine(c.engine).program, c.answers).exitCode, 0);
+    }
+    const std::pair<std::string, std::string> earlier{EarlierResult, EarlierListing};
+
+    EngineRun run;
+    prepare(run);
+    const std::map<fs::path, std::string> inputs = contentsOf(inputFilesOf(run));
+    RunningEngine running(engine(c.engine), run, c.fileSizeLimit);
+    if (!c.answers.empty()) running.answer(c.answers);
+    if (!c.waitFor.empty()) running.waitFor(c.waitFor);
+    c.interrupt(running, run);
+    const ProgramResult ended = running.end();
+
+    EXPECT_NE(std::find(c.exitCodes.begin(), c.exitCodes.end(), ended.exitCode), c.exitCodes.end()) << ended.exitCode;
+    if (!c.lastConsoleLine.empty()) {
+      EXPECT_TRUE(ended.out.ends_with(c.lastConsoleLine + "\n")) << ended.out;
+    }
+    EXPECT_EQ(contentsOf(inputFilesOf(run)), inputs);
+    const std::pair<std::string, std::string> outputs = outputsOf(run);
+    if (c.outputs == Outputs::Earlier) {
+      EXPECT_EQ(outputs, earlier);
+    }
+    if (c.outputs == Outputs::Whole) {
+      EXPECT_EQ(outputs, outputsOf(whole));
+    }
+    if (c.outputs == Outputs::EarlierOrWhole) {
+      EXPECT_TRUE(outputs.first == EarlierResult || outputs.first == whole.result());
+      EXPECT_TRUE(outputs.second == EarlierListing || outputs.second == whole.listing());
+      // Put in place result first: a new listing never comes with the earlier result.
+      EXPECT_FALSE(outputs.second != EarlierListing && outputs.first == EarlierResult);
+    }
+    if (ended.exitCode != 128 + SIGKILL) {
+      EXPECT_FALSE(run.leftIncompleteFiles());
+      continue;
+    }
+    // A run killed outright may leave its incomplete files; the next run replaces them.
+    ASSERT_EQ(run.run(engine(c.engine).program, c.answers).exitCode, 0);
+    EXPECT_EQ(outputsOf(run), outputsOf(whole));
+    EXPECT_FALSE(run.leftIncompleteFiles());
+  }
+}
+
+TEST(GuardedFiles, AResultPathThatComesToNameTheMatrixWhileTheEngineWaitsIsRefusedAtTheEnd) {
+  struct Case {
+    std::string what;
+    std::function<void(const EngineRun&)> change;
+  };
+  const Case cases[] = {
+      {"a link to the matrix put in its place",
+       [](const EngineRun& run) {
+         fs::remove(run.resultFile());
+         fs::create_symlink(run.matrixFile(), run.resultFile());
+       }},
+      {"the matrix moved onto its name", [](const EngineRun& run) { fs::rename(run.matrixFile(), run.resultFile()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineRun run;
+    run.prepare(FiveGenes, 5, 1);
+    writeFile(run.resultFile(), EarlierResult);
+    writeFile(run.listingFile(), EarlierListing);
+    RunningEngine tolvar(engine("tolvar"), run);
+    tolvar.waitFor("Enter number of cluster\n");
+    c.change(run);
+    tolvar.answer("1\n");
+    const ProgramResult ended = tolvar.end();
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.out.ends_with("tolvar: the result file " + quotedHost(run.resultFile()) +
+                                    " is the matrix file itself; choose another result file so that the matrix is "
+                                    "not overwritten\n"))
+        << ended.out;
+    EXPECT_EQ(readFile(run.resultFile()), FiveGenes);
+    EXPECT_EQ(run.listing(), EarlierListing);
+    EXPECT_FALSE(run.leftIncompleteFiles());
+  }
+
+  // A result path that is a link keeps the link; the file it names gets the result.
+  EngineRun plain;
+  plain.prepare(FiveGenes, 5, 1);
+  ASSERT_EQ(plain.run(engine("varnek").program, "100\n").exitCode, 0);
+  EngineRun linked;
+  linked.prepare(FiveGenes, 5, 1);
+  writeFile(linked.driveC() / "data" / "named.txt", EarlierResult);
+  fs::create_symlink("named.txt", linked.resultFile());
+  ASSERT_EQ(linked.run(engine("varnek").program, "100\n").exitCode, 0);
+  EXPECT_TRUE(fs::is_symlink(linked.resultFile()));
+  EXPECT_EQ(readFile(linked.driveC() / "data" / "named.txt"), plain.result());
 }

@@ -120,7 +120,7 @@ TEST(TolvarRun, NoClustersLeaveBothFilesEmpty) {
   EXPECT_EQ(run.listing(), "");
 }
 
-TEST(TolvarRun, TheResultFileIsEmptiedBeforeThePromptAndTheListingCreatedAfterIt) {
+TEST(TolvarRun, AnUnansweredPromptKeepsTheEarlierResultAndListing) {
   EngineRun run;
   run.prepare(NineGenes, 9, 2);
   writeFile(run.resultFile(), "old result\r\n");
@@ -129,8 +129,9 @@ TEST(TolvarRun, TheResultFileIsEmptiedBeforeThePromptAndTheListingCreatedAfterIt
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, Prompt);
   EXPECT_EQ(outcome.err, "tolvar: the console input ended before \"Enter number of cluster\" was answered\n");
-  EXPECT_EQ(run.result(), "");
+  EXPECT_EQ(run.result(), "old result\r\n");
   EXPECT_EQ(run.listing(), "old listing\r\n");
+  EXPECT_FALSE(run.leftIncompleteFiles());
 }
 
 TEST(TolvarRun, CountsNoDrawCouldMeetAreRefusedRightAfterThePrompt) {

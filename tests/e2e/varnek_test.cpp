@@ -313,7 +313,7 @@ TEST(VarnekRefusal, AResultFileOrListingThatCannotBeCreated) {
 
 TEST(VarnekRefusal, AResultPathNamingTheMatrixHoweverSpelled) {
   EngineRun run;
-  const std::string matrixTwice = "the matrix file itself; choose another result file so that the matrix is not emptied";
+  const std::string matrixTwice = "the matrix file itself; choose another result file so that the matrix is not overwritten";
   for (const std::string& spelling :
        {std::string("C:\\data\\matrix.txt"), std::string("c:\\data\\..\\data\\matrix.txt"),
         std::string("C:/data//matrix.txt"), (run.driveC() / "data" / "matrix.txt").string()}) {
@@ -363,7 +363,7 @@ TEST(VarnekRefusal, AMatrixNamedLikeTheListingInTheWorkingFolderIsKept) {
   run.writePathsRunFile(crlf("outputcluster.txt\nC:\\data\\result.txt\n"));
   expectRefusal(run, "100\n",
                 "the matrix file \"outputcluster.txt\" is the cluster listing outputcluster.txt of the working "
-                "folder, which would be emptied; rename the matrix or start the engine in another folder",
+                "folder, which would be overwritten; rename the matrix or start the engine in another folder",
                 run.work() / "outputcluster.txt");
 }
 
@@ -442,7 +442,7 @@ TEST(VarnekRefusal, MatrixValuesThatAreNotNumbers) {
     const std::string separator = bad.message.rfind("row", 0) == 0 ? ": " : " ";
     const ProgramResult refused = expectRefusal(run, "100\n", "matrix file " + matrix + separator + bad.message);
     EXPECT_EQ(refused.out, Prompt);
-    EXPECT_EQ(run.result(), "");  // created empty before the rows were read, as always
+    EXPECT_FALSE(std::filesystem::exists(run.resultFile()));  // reserved before the rows were read, never written
   }
 }
 

@@ -46,6 +46,13 @@ std::string EngineRun::dimensionsRunFileLabel() const {
   return "the dimensions run file c:\\doutinfo.txt (" + (driveC_ / "doutinfo.txt").string() + ")";
 }
 
+bool EngineRun::leftIncompleteFiles() const {
+  for (const std::filesystem::path& output : {resultFile(), listingFile()}) {
+    if (std::filesystem::exists(output.string() + ".incomplete")) return true;
+  }
+  return false;
+}
+
 std::string quotedHost(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace testsupport

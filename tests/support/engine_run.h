@@ -37,6 +37,8 @@ class EngineRun {
   std::filesystem::path listingFile() const { return work_ / "outputcluster.txt"; }
   std::string result() const { return readFile(resultFile()); }
   std::string listing() const { return readFile(listingFile()); }
+  // True while an output's "<name>.incomplete" is left beside it.
+  bool leftIncompleteFiles() const;
 
   // The run files as the engines' messages name them: "the paths run file c:\outinfo.txt (<host>)".
   std::string pathsRunFileLabel() const;
