@@ -6,7 +6,7 @@
 #include "common/cluster_output.h"
 #include "common/console.h"
 #include "common/engine_main.h"
-#include "common/program_method.h"
+#include "common/program_step.h"
 #include "common/run_files.h"
 #include "cure/cure.h"
 

@@ -7,7 +7,7 @@
 #include "common/console.h"
 #include "common/engine_main.h"
 #include "common/fixed_notation.h"
-#include "common/program_method.h"
+#include "common/program_step.h"
 #include "common/run_files.h"
 #include "varnek/fast_linking.h"
 #include "varnek/fast_merging.h"
