@@ -258,10 +258,15 @@ const std::filesystem::path& OutputFile::hostPath() const { return reservation_-
 bool OutputFile::replaces(const std::filesystem::path& host) const {
   int failure = 0;
   const std::filesystem::path place = followLinks(host, failure);
-  std::error_code error;
-  if (std::filesystem::weakly_canonical(place, error) == std::filesystem::weakly_canonical(reservation_->place, error)) {
-    return true;
-  }
+  // Spelled apart, a file not created yet is still one place.
+  const auto spelledOut = [](const std::filesystem::path& path, std::error_code& failed) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, failed), failed);
+  };
+  std::error_code failedHere;
+  std::error_code failedThere;
+  const std::filesystem::path here = spelledOut(place, failedHere);
+  const std::filesystem::path there = spelledOut(reservation_->place, failedThere);
+  if (!failedHere && !failedThere && here == there) return true;
   const std::optional<FileIdentity> file = identityOf(place);
   return file && file == identityOf(reservation_->place);
 }

@@ -212,6 +212,15 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
          fs::create_hard_link(run.driveC() / "doutinfo.txt", run.listingFile());
        },
        [](const EngineRun&) { return "the cluster listing \"outputcluster.txt\" is the run file c:\\doutinfo.txt" + ListingOverRunFile; }},
+      {"result the listing, both new", true,
+       [&](EngineRun& run, auto&) {
+         fs::remove(run.listingFile());
+         usePaths(run, "C:\\data\\matrix.txt", run.listingFile().string());
+       },
+       [](const EngineRun& run) {
+         return "the result file " + quotedHost(run.listingFile()) +
+                " is the cluster listing outputcluster.txt of the working folder; choose another result file";
+       }},
       {"result being written by another engine", false,
        [](EngineRun& run, auto& lock) { lock.emplace(run.resultFile()); },
        [](const EngineRun& run) {
