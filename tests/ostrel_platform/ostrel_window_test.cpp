@@ -75,11 +75,12 @@ class OstrelWindows : public ::testing::Test {
   fs::path driveC() const { return root_ / "drive_c"; }
   fs::path work() const { return root_ / "work"; }
 
-  void startOstrel() {
+  void startOstrel() { startOstrelIn(work()); }
+  void startOstrelIn(const fs::path& folder) {
     ostrel_ = ::fork();
     ASSERT_GE(ostrel_, 0);
     if (ostrel_ == 0) {
-      if (::chdir(work().c_str()) != 0) ::_exit(126);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
       // Its messages go to a log, never to the test's own output.
       const int log = ::open((root_ / "ostrel.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(log, 1);
@@ -199,6 +200,49 @@ TEST_F(OstrelWindows, FileDialogCancelledAndAMessageBox) {
   EXPECT_TRUE(display_->waitUntilGone("ostrel"));
   EXPECT_EQ(exitStatus(10), std::nullopt);
   EXPECT_EQ(display_->waitForWindow(MainTitle), form1);
+}
+
+// The save dialog starts on the matrix, so Enter there chooses it: the refusal names a path with no
+// blank in it, far wider than any screen, and the box must still fit the screen with its button.
+TEST_F(OstrelWindows, AMessageBoxWithALongPathStaysOnTheScreen) {
+  fs::path folder = work();
+  for (int depth = 0; depth < 5; ++depth) folder /= "expression_series_" + std::to_string(depth) + std::string(120, 'x');
+  fs::create_directories(folder);
+  testsupport::writeFile(folder / "matrix.txt", "g1 1 2\n");
+  for (const auto& screen : {std::pair{1280, 1024}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(screen.first) + "x" + std::to_string(screen.second));
+    display_ = std::make_unique<VirtualDisplay>(screen);
+    startOstrelIn(folder);
+    const unsigned long form1 = windowTitled(MainTitle);
+    ASSERT_NE(form1, 0u);
+    click(form1, centreOf(SelectInputFile));
+    const unsigned long open = windowTitled("Select Input File for Clustering");
+    ASSERT_NE(open, 0u);
+    display_->focusAndType(open, "matrix.txt");
+    display_->pressKey(open, "Return");
+    ASSERT_TRUE(display_->waitUntilGone("Select Input File for Clustering"));
+    click(form1, centreOf(EnterOutputFileName, Form1Frame1));
+    const unsigned long save = windowTitled("Enter Output File for Storing Clustered Output");
+    ASSERT_NE(save, 0u);
+    display_->pressKey(save, "Return");
+
+    const unsigned long message = windowTitled("ostrel");
+    ASSERT_NE(message, 0u);
+    const VirtualDisplay::Place box = display_->windowPlace(message);
+    EXPECT_LE(box.width, std::min(600, screen.first * 2 / 3));
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.left + box.width, screen.first);
+    EXPECT_LE(box.top + box.height, screen.second);
+    photograph(message, "message-box-long-path-" + std::to_string(screen.first));
+    // The user reaches "Close" in the box's lower right corner.
+    click(message, {box.width - 20, box.height - 20});
+    EXPECT_TRUE(display_->waitUntilGone("ostrel"));
+    display_->closeByTitleBar(form1);
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile(driveC() / "outinfo.txt"), (folder / "matrix.txt").string() + "\r\n");
+    fs::remove(driveC() / "outinfo.txt");
+  }
 }
 
 TEST_F(OstrelWindows, AlgorithmsPictureAndTheFourParameterForms) {
