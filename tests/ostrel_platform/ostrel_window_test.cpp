@@ -43,6 +43,7 @@ const Place SingleLinkage{2400, 5400, 1335, 375};
 const Place CompleteLinkage{2400, 5880, 1335, 375};
 const Place AverageLinkage{2400, 6360, 1335, 375};
 const Place Diana{2400, 6840, 1335, 375};
+const Place Varnek{2400, 8280, 1335, 375};
 
 class OstrelWindows : public ::testing::Test {
  protected:
@@ -88,6 +89,9 @@ class OstrelWindows : public ::testing::Test {
       ::setenv("DISPLAY", display_->name().c_str(), 1);
       ::setenv("CLUSTERING_DRIVE_C", driveC().c_str(), 1);
       ::setenv("HOME", root_.c_str(), 1);  // where FLTK's file chooser keeps its preferences
+      // The engines open in the terminal a desktop offers, in the character set desktops use.
+      ::unsetenv("CLUSTERING_TERMINAL");
+      ::setenv("LANG", "C.UTF-8", 1);
       // The sanitizer build reports leaks it was told to pass over unless asked not to.
       ::setenv("LSAN_OPTIONS", "print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS, 1);
       ::execl(OSTREL_PATH, OSTREL_PATH, static_cast<char*>(nullptr));
@@ -290,6 +294,29 @@ TEST_F(OstrelWindows, AlgorithmsPictureAndTheFourParameterForms) {
   display_->closeByTitleBar(form3);
   EXPECT_NE(windowTitled(MainTitle), 0u);
   EXPECT_EQ(exitStatus(10), std::nullopt);
+}
+
+// An engine opens in a real terminal window titled with its name, where the user answers its
+// prompt, and the terminal has nothing to complain of (a font it lacks, say) on the terminal
+// ostrel runs in.
+TEST_F(OstrelWindows, AnEngineOpensInATerminalTitledWithItsName) {
+  if (!testsupport::installedProgram("xterm")) GTEST_SKIP() << "xterm is needed for the engine's window";
+  testsupport::writeFile(work() / "matrix.txt", "g1 1 2\ng2 1 3\ng3 8 9\ng4 8 8\n");
+  testsupport::writeFile(driveC() / "outinfo.txt", (work() / "matrix.txt").string() + "\r\n" +
+                                                       (work() / "result.txt").string() + "\r\n");
+  testsupport::writeFile(driveC() / "doutinfo.txt", "4\r\n2\r\n");
+  startOstrel();
+  const unsigned long form1 = windowTitled(MainTitle);
+  ASSERT_NE(form1, 0u);
+  click(form1, centreOf(StartClustering, Form1Frame1));
+  const unsigned long form3 = windowTitled("Algorithms");
+  ASSERT_NE(form3, 0u);
+  click(form3, centreOf(Varnek));
+  const unsigned long terminal = windowTitled("varnek");
+  ASSERT_NE(terminal, 0u);
+  display_->focusAndType(terminal, "2.5\n");
+  EXPECT_TRUE(display_->waitUntilGone("varnek"));
+  EXPECT_TRUE(fs::exists(work() / "result.txt"));
 }
 
 TEST_F(OstrelWindows, WithoutADisplayItSaysHowToGetOne) {
