@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fltk_windows.h"
+#include "ostrel/form1.h"
 #include "ostrel/forms/fltk/message_box.h"
 #include "ostrel/forms/fltk/pictures.h"
 
@@ -116,9 +117,9 @@ TEST_F(StatusBox, ALongPathWrapsWithinTheBoxAndNothingScrollsSideways) {
   const std::string status = "Selected input file for clustering is " + path +
                              ".    Next action: Click [Enter Input Description] to enter number of genes and samples "
                              "in input file " + path;
-  runtime_->findForm("Form1")->setText("Text1", status);
+  runtime_->instance<ostrel::Form1>().setStatus(status);
   settle();
-  EXPECT_EQ(runtime_->findForm("Form1")->text("Text1"), status);  // every character kept
+  EXPECT_EQ(backend_->text(runtime_->findForm("Form1")->model(), "Text1"), status);  // every character kept
   const Fl_Scrollbar* horizontal = scrollbar(box(), true);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_FALSE(horizontal->visible()) << "a sideways scroll bar";
@@ -132,7 +133,7 @@ TEST_F(StatusBox, ALongPathWrapsWithinTheBoxAndNothingScrollsSideways) {
 TEST_F(StatusBox, TextThatFitsGrowsNoScrollBar) {
   const std::string status = "Selected file for storing result is /tmp/r.txt.    Next action: Click [Start Clustering] "
                              "to start VTRQ clustering";
-  runtime_->findForm("Form1")->setText("Text1", status);
+  runtime_->instance<ostrel::Form1>().setStatus(status);
   settle();
   EXPECT_FALSE(scrollbar(box(), true)->visible());
   EXPECT_FALSE(scrollbar(box(), false)->visible());

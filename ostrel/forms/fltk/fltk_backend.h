@@ -1,5 +1,5 @@
 // Real windows for the form runtime, drawn with FLTK 1.3. Each form becomes one window of the
-// fixed client size of its design (twips / 15 pixels) and each control one widget at its design
+// fixed client size of its design (TwipsPerPixel twips to the pixel) and each control one widget at its design
 // place: buttons, single- and multi-line text boxes (the multi-line box wraps long text within
 // its width), labels, group boxes and picture boxes, every caption at a size that fits its
 // control (captions.h). Tab walks the controls in the form's focus order, whatever the drawing
