@@ -142,8 +142,9 @@ void showMessageBox(const std::string& title, const std::string& message) {
 
   std::vector<std::string> lines = wrapForBox(message, widthRoom);
   const bool scrolls = static_cast<int>(lines.size()) * MessageText::lineHeight() > textRoom;
-  if (scrolls) lines = wrapForBox(message, widthRoom - Fl::scrollbar_size());
-  const int textWidth = widestLine(lines) + (scrolls ? Fl::scrollbar_size() : 0);
+  const int scrollBarRoom = scrolls ? Fl::scrollbar_size() + Margin / 2 : 0;  // the bar and a gap before it
+  if (scrolls) lines = wrapForBox(message, widthRoom - scrollBarRoom);
+  const int textWidth = widestLine(lines) + scrollBarRoom;
   const int textHeight = std::min(static_cast<int>(lines.size()) * MessageText::lineHeight(), textRoom);
   const int contentHeight = std::max(SignSize, textHeight);
   const int width = std::max(TextLeft + textWidth, TextLeft + buttonWidth) + Margin;
@@ -162,7 +163,7 @@ void showMessageBox(const std::string& title, const std::string& message) {
   Fl_Scroll view(TextLeft, textTop, textWidth, textHeight);
   view.type(Fl_Scroll::VERTICAL);
   view.box(FL_FLAT_BOX);
-  new MessageText(TextLeft, textTop, textWidth - (scrolls ? Fl::scrollbar_size() : 0), std::move(lines));  // the view's
+  new MessageText(TextLeft, textTop, textWidth - scrollBarRoom, std::move(lines));  // the view's
   view.end();
   Fl_Return_Button close(width - Margin - buttonWidth, height - Margin - ButtonHeight, buttonWidth, ButtonHeight,
                          fl_close);
