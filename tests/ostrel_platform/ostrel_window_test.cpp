@@ -300,7 +300,12 @@ TEST_F(OstrelWindows, AlgorithmsPictureAndTheFourParameterForms) {
 // prompt, and the terminal has nothing to complain of (a font it lacks, say) on the terminal
 // ostrel runs in.
 TEST_F(OstrelWindows, AnEngineOpensInATerminalTitledWithItsName) {
-  if (!testsupport::installedProgram("xterm")) GTEST_SKIP() << "xterm is needed for the engine's window";
+  // The desktop's terminal, where there is one, is the one started; this test knows xterm's ways.
+  const auto desktopTerminal = testsupport::installedProgram("x-terminal-emulator");
+  const std::string kind = desktopTerminal ? fs::canonical(*desktopTerminal).filename().string() : "xterm";
+  if (!testsupport::installedProgram("xterm") || kind.find("xterm") == std::string::npos) {
+    GTEST_SKIP() << "xterm as the desktop's terminal is needed for the engine's window";
+  }
   testsupport::writeFile(work() / "matrix.txt", "g1 1 2\ng2 1 3\ng3 8 9\ng4 8 8\n");
   testsupport::writeFile(driveC() / "outinfo.txt", (work() / "matrix.txt").string() + "\r\n" +
                                                        (work() / "result.txt").string() + "\r\n");
