@@ -22,6 +22,9 @@ class Form1 : public forms::Form {
   int pathsFileNumber() const { return pathsFileNumber_; }
   void closedByTitleBar() override;  // ends the program
 
+  // The status box ("Help Window"): what was chosen and what comes next.
+  void setStatus(const std::string& text) { setText("Text1", text); }
+
  private:
   void Open_Click();
   void Command4_Click();
@@ -29,7 +32,6 @@ class Form1 : public forms::Form {
   void Command2_Click();
   void Command3_Click();
 
-  void setStatus(const std::string& text) { setText("Text1", text); }
   void prepareDialog(const std::string& title);
 
   forms::FileDialog cmd_;

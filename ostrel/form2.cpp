@@ -1,5 +1,6 @@
 #include "ostrel/form2.h"
 
+#include "ostrel/form1.h"
 #include "ostrel/run_files.h"
 
 namespace ostrel {
@@ -23,18 +24,24 @@ Form2::Form2(forms::Runtime& runtime) : Form(runtime) {
   };
 }
 
+Form2::Counts Form2::counts() const { return Counts{text("Text1"), text("Text2")}; }
+
+void Form2::clear() {
+  setText("Text1", "");
+  setText("Text2", "");
+}
+
 // "Submit": the dimensions run file rewritten whole with the two texts as typed. A file that
 // cannot be written leaves the form shown with its texts, so the user can try again.
 void Form2::Command1_Click() {
-  if (!writeDimensionsRunFile(runtime(), {text("Text1"), text("Text2")})) return;
+  const Counts typed = counts();
+  if (!writeDimensionsRunFile(runtime(), {typed.genes, typed.samples})) return;
   hide();
-  forms::Form& form1 = runtime().mainForm();
+  Form1& form1 = runtime().instance<Form1>();
   form1.show();
-  // Form1's status box.
-  form1.setText("Text1", "Number of gene in input file is " + text("Text1") + " and number of samples are " +
-                             text("Text2") +
-                             ". If entries are correct then next action: Click [Enter Output File Name] to select "
-                             "file name that will store result");
+  form1.setStatus("Number of gene in input file is " + typed.genes + " and number of samples are " + typed.samples +
+                  ". If entries are correct then next action: Click [Enter Output File Name] to select file name "
+                  "that will store result");
 }
 
 void Form2::closedByTitleBar() { runtime().mainForm().show(); }

@@ -33,11 +33,9 @@ ParameterForm::ParameterForm(forms::Runtime& runtime, const ParameterFormLayout&
 // form's own program started. A file that cannot be written changes nothing else.
 void ParameterForm::Command1_Click() {
   Form2& form2 = runtime().instance<Form2>();  // created hidden, with empty boxes, if never shown
-  if (!writeDimensionsRunFile(runtime(), {form2.text("Text1"), form2.text("Text2"), text("Text1"), text("Text2")})) {
-    return;
-  }
-  form2.setText("Text1", "");
-  form2.setText("Text2", "");
+  const Form2::Counts counts = form2.counts();
+  if (!writeDimensionsRunFile(runtime(), {counts.genes, counts.samples, text("Text1"), text("Text2")})) return;
+  form2.clear();
   setText("Text1", "");
   setText("Text2", "");
   launchProgram(runtime(), *this, program_);

@@ -13,6 +13,7 @@ add_library(ostrel_fltk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/fltk_backend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/captions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/file_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/forms/fltk/window_hints.cpp
 )

@@ -137,15 +137,16 @@ std::optional<std::filesystem::path> findProgram(const std::string& bareName,
   return std::nullopt;
 }
 
-std::vector<std::string> terminalPrefix(const char* clusteringTerminal, const std::string& pathVariable) {
+std::vector<std::string> terminalPrefix(const char* clusteringTerminal, const std::string& pathVariable,
+                                        const std::string& title) {
   std::vector<std::string> words;
   if (clusteringTerminal != nullptr) {
     std::istringstream blanks(clusteringTerminal);
     for (std::string word; blanks >> word;) words.push_back(word);
   }
   if (!words.empty()) return words;
-  if (locateTerminal("x-terminal-emulator", pathVariable)) return {"x-terminal-emulator", "-e"};
-  return {"xterm", "-e"};
+  if (locateTerminal("x-terminal-emulator", pathVariable)) return {"x-terminal-emulator", "-T", title, "-e"};
+  return {"xterm", "-T", title, "-e"};
 }
 
 std::vector<std::string> keptWindowCommand(const std::filesystem::path& program, const std::string& bareName) {
@@ -170,7 +171,8 @@ std::string startProgram(const std::string& bareName) {
     return "no program " + names + " in the front end's folder" + (own.empty() ? "" : " (" + own.string() + ")") +
            ", the current folder or PATH";
   }
-  std::vector<std::string> command = terminalPrefix(std::getenv("CLUSTERING_TERMINAL"), path);
+  std::vector<std::string> command =
+      terminalPrefix(std::getenv("CLUSTERING_TERMINAL"), path, program->filename().string());
   const auto terminal = locateTerminal(command.front(), path);
   if (!terminal) {
     return "no terminal window for " + bareName + ": \"" + command.front() +

@@ -82,13 +82,14 @@ class Form {
   void hide();
   bool visible() const { return visible_; }
 
-  std::string text(const std::string& textBox) const;
-  void setText(const std::string& textBox, const std::string& text);
-
   // The user closed the window by its title bar; the runtime has hidden it already.
   virtual void closedByTitleBar() {}
 
  protected:
+  // The form's own text boxes, by their names; other forms go through the form's typed methods.
+  std::string text(const std::string& textBox) const;
+  void setText(const std::string& textBox, const std::string& text);
+
   Runtime& runtime() const { return runtime_; }
   FormModel& design() { return model_; }  // filled by the form's constructor only
 

@@ -28,6 +28,8 @@ class SampleForm : public Form {
         button("Fail", "Fail", Bounds{0, 3600, 1000, 375}, 4, [] { throw RuntimeError("Overflow"); }),
     };
   }
+  using Form::setText;
+  using Form::text;
   int clicks = 0;
 };
 

@@ -101,7 +101,8 @@ TEST_F(FltkWindows, ClicksAndTitleBarClosesReachTheForms) {
   EXPECT_EQ(focusedControl("Form2"), "Text1");
   EXPECT_EQ(tabWalk("Form2", 3), (std::vector<std::string>{"Text1", "Text2", "Command1", "Text1"}));
 
-  runtime_->findForm("Form2")->setText("Text1", " 12 genes ");
+  const ostrel::forms::FormModel& design = runtime_->findForm("Form2")->model();
+  backend_->setText(design, "Text1", " 12 genes ");
   Fl::handle(FL_CLOSE, form2);  // what the window manager's close button sends
   settle();
   EXPECT_FALSE(form2->shown());
@@ -110,7 +111,7 @@ TEST_F(FltkWindows, ClicksAndTitleBarClosesReachTheForms) {
   // Shown again, the form keeps its text.
   backend_->widget("Form1", "Command4")->do_callback();
   settle();
-  EXPECT_EQ(runtime_->findForm("Form2")->text("Text1"), " 12 genes ");
+  EXPECT_EQ(backend_->text(design, "Text1"), " 12 genes ");
 }
 
 TEST_F(FltkWindows, AlgorithmsShowsItsPictureAndStartsPrograms) {

@@ -1,4 +1,5 @@
-// What only the real windows show about fitting text into controls: the status box wraps a long
+// Fitting text into the windows: a message box's lines break at blanks and a long path anywhere
+// (measured here by characters); and what only the real windows show: the status box wraps a long
 // path within its width, never scrolls sideways and grows a scroll bar only when the text is
 // taller than the box; every caption of every form, measured in the font it is drawn in, fits
 // inside its control with a margin; the headings of the Algorithms picture stay clear of their
@@ -11,9 +12,13 @@
 #include <FL/Fl_Text_Display.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fltk_windows.h"
+#include "ostrel/form1.h"
+#include "ostrel/forms/fltk/message_box.h"
 #include "ostrel/forms/fltk/pictures.h"
 
 using fltktest::FltkWindows;
@@ -39,6 +44,32 @@ Fl_Scrollbar* scrollbar(Fl_Group& box, bool horizontal) {
     if (bar != nullptr && (bar->type() == FL_HORIZONTAL) == horizontal) return bar;
   }
   return nullptr;
+}
+
+TEST(MessageBoxLines, BreakAtBlanksAndLongWordsAnywhereButNeverInsideACharacter) {
+  // One unit per character: a UTF-8 sequence counts once.
+  auto characters = [](std::string_view text) {
+    return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  };
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string text;
+    double width;
+    Lines lines;
+  } cases[] = {
+      {"ab cd ef", 5, {"ab cd", "ef"}},
+      {"keep    inner  blanks", 21, {"keep    inner  blanks"}},
+      {"aaa    bbb  ", 5, {"aaa", "bbb"}},  // blanks at a break or the end show nothing
+      {"file /abcdefghij is", 4, {"file", "/abc", "defg", "hij", "is"}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+      {"one\n\ntwo", 10, {"one", "", "two"}},
+      {"abc", 0, {"a", "b", "c"}},
+  };
+  for (const auto& [text, width, lines] : cases) {
+    EXPECT_EQ(fltk::wrapLines(text, width, characters), lines) << text << " within " << width;
+  }
+  EXPECT_EQ(fltk::messageBoxWidthLimit(1600), 600);
+  EXPECT_EQ(fltk::messageBoxWidthLimit(600), 400);
 }
 
 class StatusBox : public FltkWindows {
@@ -86,9 +117,9 @@ TEST_F(StatusBox, ALongPathWrapsWithinTheBoxAndNothingScrollsSideways) {
   const std::string status = "Selected input file for clustering is " + path +
                              ".    Next action: Click [Enter Input Description] to enter number of genes and samples "
                              "in input file " + path;
-  runtime_->findForm("Form1")->setText("Text1", status);
+  runtime_->instance<ostrel::Form1>().setStatus(status);
   settle();
-  EXPECT_EQ(runtime_->findForm("Form1")->text("Text1"), status);  // every character kept
+  EXPECT_EQ(backend_->text(runtime_->findForm("Form1")->model(), "Text1"), status);  // every character kept
   const Fl_Scrollbar* horizontal = scrollbar(box(), true);
   ASSERT_NE(horizontal, nullptr);
   EXPECT_FALSE(horizontal->visible()) << "a sideways scroll bar";
@@ -102,7 +133,7 @@ TEST_F(StatusBox, ALongPathWrapsWithinTheBoxAndNothingScrollsSideways) {
 TEST_F(StatusBox, TextThatFitsGrowsNoScrollBar) {
   const std::string status = "Selected file for storing result is /tmp/r.txt.    Next action: Click [Start Clustering] "
                              "to start VTRQ clustering";
-  runtime_->findForm("Form1")->setText("Text1", status);
+  runtime_->instance<ostrel::Form1>().setStatus(status);
   settle();
   EXPECT_FALSE(scrollbar(box(), true)->visible());
   EXPECT_FALSE(scrollbar(box(), false)->visible());

@@ -43,6 +43,7 @@ const Place SingleLinkage{2400, 5400, 1335, 375};
 const Place CompleteLinkage{2400, 5880, 1335, 375};
 const Place AverageLinkage{2400, 6360, 1335, 375};
 const Place Diana{2400, 6840, 1335, 375};
+const Place Varnek{2400, 8280, 1335, 375};
 
 class OstrelWindows : public ::testing::Test {
  protected:
@@ -75,11 +76,12 @@ class OstrelWindows : public ::testing::Test {
   fs::path driveC() const { return root_ / "drive_c"; }
   fs::path work() const { return root_ / "work"; }
 
-  void startOstrel() {
+  void startOstrel() { startOstrelIn(work()); }
+  void startOstrelIn(const fs::path& folder) {
     ostrel_ = ::fork();
     ASSERT_GE(ostrel_, 0);
     if (ostrel_ == 0) {
-      if (::chdir(work().c_str()) != 0) ::_exit(126);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
       // Its messages go to a log, never to the test's own output.
       const int log = ::open((root_ / "ostrel.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(log, 1);
@@ -87,6 +89,9 @@ class OstrelWindows : public ::testing::Test {
       ::setenv("DISPLAY", display_->name().c_str(), 1);
       ::setenv("CLUSTERING_DRIVE_C", driveC().c_str(), 1);
       ::setenv("HOME", root_.c_str(), 1);  // where FLTK's file chooser keeps its preferences
+      // The engines open in the terminal a desktop offers, in the character set desktops use.
+      ::unsetenv("CLUSTERING_TERMINAL");
+      ::setenv("LANG", "C.UTF-8", 1);
       // The sanitizer build reports leaks it was told to pass over unless asked not to.
       ::setenv("LSAN_OPTIONS", "print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS, 1);
       ::execl(OSTREL_PATH, OSTREL_PATH, static_cast<char*>(nullptr));
@@ -201,6 +206,49 @@ TEST_F(OstrelWindows, FileDialogCancelledAndAMessageBox) {
   EXPECT_EQ(display_->waitForWindow(MainTitle), form1);
 }
 
+// The save dialog starts on the matrix, so Enter there chooses it: the refusal names a path with no
+// blank in it, far wider than any screen, and the box must still fit the screen with its button.
+TEST_F(OstrelWindows, AMessageBoxWithALongPathStaysOnTheScreen) {
+  fs::path folder = work();
+  for (int depth = 0; depth < 5; ++depth) folder /= "expression_series_" + std::to_string(depth) + std::string(120, 'x');
+  fs::create_directories(folder);
+  testsupport::writeFile(folder / "matrix.txt", "g1 1 2\n");
+  for (const auto& screen : {std::pair{1280, 1024}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(screen.first) + "x" + std::to_string(screen.second));
+    display_ = std::make_unique<VirtualDisplay>(screen);
+    startOstrelIn(folder);
+    const unsigned long form1 = windowTitled(MainTitle);
+    ASSERT_NE(form1, 0u);
+    click(form1, centreOf(SelectInputFile));
+    const unsigned long open = windowTitled("Select Input File for Clustering");
+    ASSERT_NE(open, 0u);
+    display_->focusAndType(open, "matrix.txt");
+    display_->pressKey(open, "Return");
+    ASSERT_TRUE(display_->waitUntilGone("Select Input File for Clustering"));
+    click(form1, centreOf(EnterOutputFileName, Form1Frame1));
+    const unsigned long save = windowTitled("Enter Output File for Storing Clustered Output");
+    ASSERT_NE(save, 0u);
+    display_->pressKey(save, "Return");
+
+    const unsigned long message = windowTitled("ostrel");
+    ASSERT_NE(message, 0u);
+    const VirtualDisplay::Place box = display_->windowPlace(message);
+    EXPECT_LE(box.width, std::min(600, screen.first * 2 / 3));
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.left + box.width, screen.first);
+    EXPECT_LE(box.top + box.height, screen.second);
+    photograph(message, "message-box-long-path-" + std::to_string(screen.first));
+    // The user reaches "Close" in the box's lower right corner.
+    click(message, {box.width - 20, box.height - 20});
+    EXPECT_TRUE(display_->waitUntilGone("ostrel"));
+    display_->closeByTitleBar(form1);
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile(driveC() / "outinfo.txt"), (folder / "matrix.txt").string() + "\r\n");
+    fs::remove(driveC() / "outinfo.txt");
+  }
+}
+
 TEST_F(OstrelWindows, AlgorithmsPictureAndTheFourParameterForms) {
   startOstrel();
   const unsigned long form1 = windowTitled(MainTitle);
@@ -246,6 +294,34 @@ TEST_F(OstrelWindows, AlgorithmsPictureAndTheFourParameterForms) {
   display_->closeByTitleBar(form3);
   EXPECT_NE(windowTitled(MainTitle), 0u);
   EXPECT_EQ(exitStatus(10), std::nullopt);
+}
+
+// An engine opens in a real terminal window titled with its name, where the user answers its
+// prompt, and the terminal has nothing to complain of (a font it lacks, say) on the terminal
+// ostrel runs in.
+TEST_F(OstrelWindows, AnEngineOpensInATerminalTitledWithItsName) {
+  // The desktop's terminal, where there is one, is the one started; this test knows xterm's ways.
+  const auto desktopTerminal = testsupport::installedProgram("x-terminal-emulator");
+  const std::string kind = desktopTerminal ? fs::canonical(*desktopTerminal).filename().string() : "xterm";
+  if (!testsupport::installedProgram("xterm") || kind.find("xterm") == std::string::npos) {
+    GTEST_SKIP() << "xterm as the desktop's terminal is needed for the engine's window";
+  }
+  testsupport::writeFile(work() / "matrix.txt", "g1 1 2\ng2 1 3\ng3 8 9\ng4 8 8\n");
+  testsupport::writeFile(driveC() / "outinfo.txt", (work() / "matrix.txt").string() + "\r\n" +
+                                                       (work() / "result.txt").string() + "\r\n");
+  testsupport::writeFile(driveC() / "doutinfo.txt", "4\r\n2\r\n");
+  startOstrel();
+  const unsigned long form1 = windowTitled(MainTitle);
+  ASSERT_NE(form1, 0u);
+  click(form1, centreOf(StartClustering, Form1Frame1));
+  const unsigned long form3 = windowTitled("Algorithms");
+  ASSERT_NE(form3, 0u);
+  click(form3, centreOf(Varnek));
+  const unsigned long terminal = windowTitled("varnek");
+  ASSERT_NE(terminal, 0u);
+  display_->focusAndType(terminal, "2.5\n");
+  EXPECT_TRUE(display_->waitUntilGone("varnek"));
+  EXPECT_TRUE(fs::exists(work() / "result.txt"));
 }
 
 TEST_F(OstrelWindows, WithoutADisplayItSaysHowToGetOne) {

@@ -165,18 +165,18 @@ TEST_F(ProgramStart, ANameFoundNowhereGivesAReasonNamingIt) {
 // ---- terminal -----------------------------------------------------------------------------
 
 TEST_F(ProgramStart, TerminalPrefixComesFromTheVariableSplitOnBlanks) {
-  EXPECT_EQ(terminalPrefix("  /opt/term  --hold\t-e ", "/bin"),
+  EXPECT_EQ(terminalPrefix("  /opt/term  --hold\t-e ", "/bin", "cure"),
             (std::vector<std::string>{"/opt/term", "--hold", "-e"}));
-  EXPECT_EQ(terminalPrefix("konsole -e", ""), (std::vector<std::string>{"konsole", "-e"}));
+  EXPECT_EQ(terminalPrefix("konsole -e", "", "cure"), (std::vector<std::string>{"konsole", "-e"}));
 }
 
-TEST_F(ProgramStart, WithoutTheVariableTheDebianTerminalThenXterm) {
+TEST_F(ProgramStart, WithoutTheVariableTheDebianTerminalThenXtermTitledWithTheProgram) {
   const fs::path bin = folder("bin");
-  EXPECT_EQ(terminalPrefix(nullptr, bin.string()), (std::vector<std::string>{"xterm", "-e"}));
-  EXPECT_EQ(terminalPrefix("   ", bin.string()), (std::vector<std::string>{"xterm", "-e"}));
+  EXPECT_EQ(terminalPrefix(nullptr, bin.string(), "cure"), (std::vector<std::string>{"xterm", "-T", "cure", "-e"}));
+  EXPECT_EQ(terminalPrefix("   ", bin.string(), "cure"), (std::vector<std::string>{"xterm", "-T", "cure", "-e"}));
   script(bin / "x-terminal-emulator", "");
-  EXPECT_EQ(terminalPrefix(nullptr, "/nowhere:" + bin.string()),
-            (std::vector<std::string>{"x-terminal-emulator", "-e"}));
+  EXPECT_EQ(terminalPrefix(nullptr, "/nowhere:" + bin.string(), "varnek"),
+            (std::vector<std::string>{"x-terminal-emulator", "-T", "varnek", "-e"}));
 }
 
 TEST_F(ProgramStart, ATerminalThatCannotStartGivesAReasonNamingTheProgram) {

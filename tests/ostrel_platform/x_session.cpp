@@ -94,7 +94,7 @@ CommandResult runCommand(const std::vector<std::string>& argv,
   return result;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(std::pair<int, int> screen) {
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
   server_ = ::fork();
@@ -106,7 +106,8 @@ VirtualDisplay::VirtualDisplay() {
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
     const std::string fd = std::to_string(ready[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+    const std::string size = std::to_string(screen.first) + "x" + std::to_string(screen.second) + "x24";
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -161,14 +162,22 @@ bool VirtualDisplay::waitUntilGone(const std::string& title) const {
 }
 
 std::pair<int, int> VirtualDisplay::windowSize(unsigned long window) const {
+  const Place place = windowPlace(window);
+  return {place.width, place.height};
+}
+
+VirtualDisplay::Place VirtualDisplay::windowPlace(unsigned long window) const {
   std::istringstream shell(xdotool({"getwindowgeometry", "--shell", std::to_string(window)}));
-  int width = -1;
-  int height = -1;
+  Place place{-1, -1, -1, -1};
   for (std::string line; std::getline(shell, line);) {
-    if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    const std::string::size_type equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    int* field = name == "X" ? &place.left : name == "Y" ? &place.top : name == "WIDTH" ? &place.width
+                 : name == "HEIGHT" ? &place.height : nullptr;
+    if (field != nullptr) *field = std::stoi(line.substr(equals + 1));
   }
-  return {width, height};
+  return place;
 }
 
 void VirtualDisplay::click(unsigned long window, int x, int y) const {

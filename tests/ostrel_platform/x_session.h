@@ -27,7 +27,8 @@ CommandResult runCommand(const std::vector<std::string>& argv,
 
 class VirtualDisplay {
  public:
-  VirtualDisplay();  // starts Xvfb; throws std::runtime_error when it does not come up
+  // Starts Xvfb with a screen of this size; throws std::runtime_error when it does not come up.
+  explicit VirtualDisplay(std::pair<int, int> screen = {1280, 1024});
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -41,6 +42,10 @@ class VirtualDisplay {
   // Waits up to ten seconds until no mapped window has the title.
   bool waitUntilGone(const std::string& title) const;
   std::pair<int, int> windowSize(unsigned long window) const;  // the client area, in pixels
+  struct Place {
+    int left, top, width, height;
+  };
+  Place windowPlace(unsigned long window) const;  // the client area on the screen
   void click(unsigned long window, int x, int y) const;  // x, y in the window's client area
   void focusAndType(unsigned long window, const std::string& keys) const;
   void pressKey(unsigned long window, const std::string& key) const;

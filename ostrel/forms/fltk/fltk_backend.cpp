@@ -9,7 +9,6 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
-#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xlib.h>
@@ -23,6 +22,7 @@
 
 #include "ostrel/forms/fltk/captions.h"
 #include "ostrel/forms/fltk/file_dialog.h"
+#include "ostrel/forms/fltk/message_box.h"
 #include "ostrel/forms/fltk/pictures.h"
 #include "ostrel/forms/fltk/window_hints.h"
 
@@ -377,8 +377,7 @@ std::optional<std::string> FltkBackend::runFileDialog(const FileDialogRequest& r
 }
 
 void FltkBackend::messageBox(const std::string& title, const std::string& message) {
-  fl_message_title(title.c_str());
-  fl_message("%s", message.c_str());
+  showMessageBox(title, message);
 }
 
 void FltkBackend::runEventLoop() {

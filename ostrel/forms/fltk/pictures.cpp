@@ -12,7 +12,7 @@
 namespace ostrel::forms::fltk {
 
 int columnCentre(const ButtonColumn& column) {
-  return (column.leftTwips + column.widthTwips / 2) / 15 - PictureOriginLeftPixels;
+  return toPixels(column.leftTwips + column.widthTwips / 2) - PictureOriginLeftPixels;
 }
 
 namespace {

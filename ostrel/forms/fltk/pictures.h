@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/forms/model.h"
+
 class Fl_RGB_Image;
 
 namespace ostrel::forms::fltk {
@@ -23,7 +25,7 @@ struct ButtonColumn {
   int leftTwips;
   int widthTwips;
 };
-inline constexpr int PictureOriginLeftPixels = 360 / 15 + 2;
+inline constexpr int PictureOriginLeftPixels = toPixels(360) + 2;
 inline constexpr ButtonColumn AlgorithmColumns[] = {
     {"Partitioning", 480, 1335}, {"Hierarchical", 2400, 1335}, {"Density-based", 4320, 1095},
     {"Grid-based", 5640, 1095},  {"Subspace", 6960, 1095},     {"Soft computing", 8520, 1095},
