@@ -1,6 +1,6 @@
 #include "varnek/fast_merging.h"
 
-#include "varnek/merging_tables.h"
+#include "varnek/fast_merging_tables.h"
 
 namespace varnek {
 

@@ -10,7 +10,9 @@
 
 #include "varnek/fast_linking.h"
 #include "varnek/fast_merging.h"
-#include "varnek/literal_method.h"
+#include "varnek/literal_linking.h"
+#include "varnek/literal_merging.h"
+#include "varnek/merge_score.h"
 
 using clustering::GeneRow;
 using clustering::InfiniteDistance;

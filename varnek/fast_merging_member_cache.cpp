@@ -1,4 +1,4 @@
-#include "varnek/member_cache.h"
+#include "varnek/fast_merging_member_cache.h"
 
 #include <algorithm>
 

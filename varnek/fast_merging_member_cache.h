@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "varnek/member_distances.h"
+#include "varnek/fast_merging_member_distances.h"
 
 namespace varnek {
 

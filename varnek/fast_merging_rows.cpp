@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "varnek/merge_bound.h"
-#include "varnek/merging_tables.h"
+#include "varnek/fast_merging_tables.h"
+#include "varnek/merge_score.h"
 
 namespace varnek {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "varnek/fast_merging.h"
-#include "varnek/member_cache.h"
-#include "varnek/member_distances.h"
+#include "varnek/fast_merging_member_cache.h"
+#include "varnek/fast_merging_member_distances.h"
 
 namespace varnek::merging {
 

@@ -1,8 +1,8 @@
-#include "varnek/merging_tables.h"
+#include "varnek/fast_merging_tables.h"
 
 #include <algorithm>
 
-#include "varnek/merge_bound.h"
+#include "varnek/merge_score.h"
 
 namespace varnek {
 
