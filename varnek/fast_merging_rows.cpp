@@ -1,28 +1,43 @@
 #include <algorithm>
-#include <cmath>
 
 #include "varnek/fast_merging_tables.h"
 #include "varnek/merge_score.h"
 
-namespace varnek {
+namespace varnek::merging {
 
-using namespace merging;
-
-// quick_[e] for the pairs (c, e > c) from their connection sums in sums_.
-void FastMerging::Tables::workOutQuickBounds(int c, const std::vector<ClusterSlot>& slots) {
-  const auto from = static_cast<std::size_t>(c) + 1;
-  const ClusterSlot& row = slots[static_cast<std::size_t>(c)];
-  quickScoreBounds(row.count(), row.weight, sums_.data() + from, slotCount_.data() + from, slotWeight_.data() + from,
-                   static_cast<std::size_t>(live_) - from, quick_.data() + from);
+std::optional<MergePass> Tables::bestPair(const std::vector<ClusterSlot>& slots) {
+  for (;;) {
+    double best = NoCandidate;
+    int row = -1;
+    for (int c = 0; c < members_.live; ++c) {
+      if (rows_.best[static_cast<std::size_t>(c)] < best) {
+        best = rows_.best[static_cast<std::size_t>(c)];
+        row = c;
+      }
+    }
+    if (row < 0) return std::nullopt;
+    if (rows_.settled[static_cast<std::size_t>(row)])
+      return MergePass{row, rows_.partner[static_cast<std::size_t>(row)], best};
+    settle(row, slots);
+  }
 }
 
-double FastMerging::Tables::pairKey(int c, int e, double connectionSum, const std::vector<ClusterSlot>& slots) const {
+// The quick bounds of the pairs (c, e > c) from their connection sums.
+void Tables::workOutQuickBounds(int c, const std::vector<ClusterSlot>& slots) {
+  const auto from = static_cast<std::size_t>(c) + 1;
+  const ClusterSlot& row = slots[static_cast<std::size_t>(c)];
+  quickScoreBounds(row.count(), row.weight, scratch_.sum.data() + from, members_.count.data() + from,
+                   members_.weight.data() + from, static_cast<std::size_t>(members_.live) - from,
+                   scratch_.quick.data() + from);
+}
+
+double Tables::pairKey(int c, int e, double connectionSum, const std::vector<ClusterSlot>& slots) const {
   const ClusterSlot& first = slots[static_cast<std::size_t>(c)];
   const ClusterSlot& second = slots[static_cast<std::size_t>(e)];
   return candidateKey(mergeScore(connectionSum, first.count(), first.weight, second.count(), second.weight));
 }
 
-double FastMerging::Tables::boundKey(int c, int e, double termSum, const std::vector<ClusterSlot>& slots) const {
+double Tables::boundKey(int c, int e, double termSum, const std::vector<ClusterSlot>& slots) const {
   const ClusterSlot& first = slots[static_cast<std::size_t>(c)];
   const ClusterSlot& second = slots[static_cast<std::size_t>(e)];
   return candidateKey(mergeScoreBound(termSum, first.count(), first.weight, second.count(), second.weight));
@@ -30,39 +45,40 @@ double FastMerging::Tables::boundKey(int c, int e, double termSum, const std::ve
 
 // The members of the slots that look likeliest to be merged next: those of the rows with the
 // smallest keys and of their best partners when they were last settled.
-const std::vector<int>& FastMerging::Tables::hopedMembers() {
-  hoped_.clear();
+const std::vector<int>& Tables::hopedMembers() {
+  std::vector<int>& hoped = scratch_.hoped;
+  hoped.clear();
   int rows[2] = {-1, -1};
-  for (int c = 0; c < live_; ++c) {
-    const double key = rowBest_[static_cast<std::size_t>(c)];
-    if (rows[0] < 0 || key < rowBest_[static_cast<std::size_t>(rows[0])]) {
+  for (int c = 0; c < members_.live; ++c) {
+    const double key = rows_.best[static_cast<std::size_t>(c)];
+    if (rows[0] < 0 || key < rows_.best[static_cast<std::size_t>(rows[0])]) {
       rows[1] = rows[0];
       rows[0] = c;
-    } else if (rows[1] < 0 || key < rowBest_[static_cast<std::size_t>(rows[1])]) {
+    } else if (rows[1] < 0 || key < rows_.best[static_cast<std::size_t>(rows[1])]) {
       rows[1] = c;
     }
   }
-  auto hope = [this](int slot) {
-    if (slot < 0 || slot >= live_ || keptOf(slot)) return;
-    for (int p : positions_[static_cast<std::size_t>(slot)]) {
-      if (!cache_.holds(p) && hoped_.size() < static_cast<std::size_t>(2 * QueriesAtOnce)) hoped_.push_back(p);
+  auto hope = [&](int slot) {
+    if (slot < 0 || slot >= members_.live || kept_.of(slot)) return;
+    for (int p : members_.positions[static_cast<std::size_t>(slot)]) {
+      if (!cache_.holds(p) && hoped.size() < static_cast<std::size_t>(2 * QueriesAtOnce)) hoped.push_back(p);
     }
   };
   for (int row : rows) {
     if (row < 0) continue;
     hope(row);
-    for (int partner : rowLikely_[static_cast<std::size_t>(row)]) hope(partner);
+    for (int partner : rows_.likely[static_cast<std::size_t>(row)]) hope(partner);
   }
-  return hoped_;
+  return hoped;
 }
 
 // Row c's best partners by their keys (at most the scores), for the members hoped for.
-void FastMerging::Tables::noteLikely(int c, const std::vector<double>& keys) {
-  std::array<int, 4>& likely = rowLikely_[static_cast<std::size_t>(c)];
+void Tables::noteLikely(int c) {
+  std::array<int, 4>& likely = rows_.likely[static_cast<std::size_t>(c)];
   likely.fill(-1);
   double likelyKey[4] = {NoCandidate, NoCandidate, NoCandidate, NoCandidate};
-  for (int e = c + 1; e < live_; ++e) {
-    const double key = keys[static_cast<std::size_t>(e)];
+  for (int e = c + 1; e < members_.live; ++e) {
+    const double key = scratch_.key[static_cast<std::size_t>(e)];
     if (!(key < InfiniteDistance)) continue;
     int place = 4;
     while (place > 0 && (likely[place - 1] < 0 || key < likelyKey[place - 1])) --place;
@@ -76,20 +92,35 @@ void FastMerging::Tables::noteLikely(int c, const std::vector<double>& keys) {
   }
 }
 
+// Slot s measured from its members: their distances to every live slot added to `fold` in
+// member order, and its distance row into `distance` (either may be null).
+void Tables::measureSlot(int s, double* fold, double* distance) {
+  const std::size_t geneCount = genes_.geneCount();
+  if (distance) std::fill(distance, distance + geneCount, InfiniteDistance);
+  const auto slots = static_cast<std::size_t>(members_.live);
+  forEachMember(members_.positions[static_cast<std::size_t>(s)],
+                [&](std::size_t, const double* toSlot, const double* row) {
+                  if (fold) {
+                    for (std::size_t t = 0; t < slots; ++t) fold[t] += toSlot[t];
+                  }
+                  if (distance) MemberDistances::takeNearer(row, geneCount, distance);
+                });
+}
+
 // Continues the first half of the pair (c, e) over c's members not yet folded: their distances
 // to e, in c's member order.
-void FastMerging::Tables::completeFirstHalf(int c, int e, double& half, int& covered) {
-  const std::vector<int>& own = positions_[static_cast<std::size_t>(c)];
+void Tables::completeFirstHalf(int c, int e, double& half, int& covered) {
+  const std::vector<int>& own = members_.positions[static_cast<std::size_t>(c)];
   const auto from = own.begin() + covered;
   covered = static_cast<int>(own.size());
-  if (const SlotTables* later = keptOf(e)) {
+  if (const SlotTables* later = kept_.of(e)) {
     for (auto p = from; p != own.end(); ++p) half += later->distance[static_cast<std::size_t>(*p)];
     return;
   }
-  const std::vector<int>& other = positions_[static_cast<std::size_t>(e)];
+  const std::vector<int>& other = members_.positions[static_cast<std::size_t>(e)];
   if (static_cast<std::size_t>(own.end() - from) * other.size() > DirectDistances) {
-    measureSlot(e, nullptr, otherDistance_.data());
-    for (auto p = from; p != own.end(); ++p) half += otherDistance_[static_cast<std::size_t>(*p)];
+    measureSlot(e, nullptr, scratch_.partnerDistance.data());
+    for (auto p = from; p != own.end(); ++p) half += scratch_.partnerDistance[static_cast<std::size_t>(*p)];
     return;
   }
   // Few distances: measured one by one.
@@ -104,107 +135,83 @@ void FastMerging::Tables::completeFirstHalf(int c, int e, double& half, int& cov
   }
 }
 
-void FastMerging::Tables::settle(int c, const std::vector<ClusterSlot>& slots) {
-  if (SlotTables* kept = keptOf(c)) {
-    const int complete = static_cast<int>(members(c));
-    if (measured(c) && std::any_of(kept->covered.begin() + c + 1, kept->covered.begin() + live_,
-                                   [complete](int covered) { return covered != complete; })) {
+void Tables::settle(int c, const std::vector<ClusterSlot>& slots) {
+  if (SlotTables* kept = kept_.of(c)) {
+    const int complete = static_cast<int>(members_.members(c));
+    if (kept_.measured(c, members_) && std::any_of(kept->covered.begin() + c + 1, kept->covered.begin() + members_.live,
+                                                   [complete](int covered) { return covered != complete; })) {
       // One measurement completes every first half at once.
       std::fill(kept->firstHalf.begin(), kept->firstHalf.end(), 0.0);
       measureSlot(c, kept->firstHalf.data(), nullptr);
       std::fill(kept->covered.begin(), kept->covered.end(), complete);
     }
-    settleRow(c, kept->firstHalf.data(), kept->covered.data(), kept->distance.data(), kept->towards.data(), slots);
+    settleRow(c, *kept, false, slots);
     return;
   }
-  std::fill(measured_.firstHalf.begin(), measured_.firstHalf.end(), 0.0);
-  measureSlot(c, measured_.firstHalf.data(), measured_.distance.data());
-  settleRow(c, measured_.firstHalf.data(), nullptr, measured_.distance.data(), nullptr, slots);
+  SlotTables& measured = scratch_.measured;
+  std::fill(measured.firstHalf.begin(), measured.firstHalf.end(), 0.0);
+  measureSlot(c, measured.firstHalf.data(), measured.distance.data());
+  settleRow(c, measured, true, slots);
 }
 
-// Settles row c from c's distance row and first halves (all complete when `covered` is null). A
-// first half not yet complete is bounded by c's sum towards the partner and the partner's
-// members' distances in c's row; it is completed (and kept) only while its bound is the row's
-// smallest key.
-void FastMerging::Tables::settleRow(int c, double* firstHalf, int* covered, const double* distance,
-                                    const double* towards, const std::vector<ClusterSlot>& slots) {
-  const int complete = static_cast<int>(members(c));
-  for (int e = c + 1; e < live_; ++e) {
+// The connection sum of every pair (c, e > c) from c's distance row and first halves; a first
+// half not yet complete leaves the pair its terms summed otherwise: c's sum towards the partner
+// and the partner's members' distances in c's row.
+void Tables::sumRow(int c, const SlotTables& tables, bool allComplete) {
+  const int complete = static_cast<int>(members_.members(c));
+  for (int e = c + 1; e < members_.live; ++e) {
     const auto k = static_cast<std::size_t>(e);
-    const bool whole = !covered || covered[k] == complete;
-    double sum = whole ? firstHalf[k] : 0.0;
-    for (int p : positions_[k]) sum += distance[p];
-    sums_[k] = whole ? sum : towards[k] + sum;  // the fold, or the terms summed otherwise
-    exact_[k] = whole ? Scored::Later : Scored::FirstHalfMissing;
+    const bool whole = allComplete || tables.covered[k] == complete;
+    double sum = whole ? tables.firstHalf[k] : 0.0;
+    for (int p : members_.positions[k]) sum += tables.distance[static_cast<std::size_t>(p)];
+    scratch_.sum[k] = whole ? sum : tables.towards[k] + sum;
+    scratch_.scored[k] = whole ? Scored::Later : Scored::FirstHalfMissing;
   }
+}
+
+// Every pair's key from its sum: a bound where the first half is missing, the quick bound where
+// it lies above the second smallest key so far, else the score.
+void Tables::keyRow(int c, const std::vector<ClusterSlot>& slots) {
   workOutQuickBounds(c, slots);
   double second = NoCandidate;  // so far: above it, a score need not be worked out yet
-  for (int e = c + 1; e < live_; ++e) {
+  for (int e = c + 1; e < members_.live; ++e) {
     const auto k = static_cast<std::size_t>(e);
-    if (exact_[k] == Scored::FirstHalfMissing) {
-      keys_[k] = boundKey(c, e, sums_[k], slots);
-    } else if (quick_[k] > second) {
-      keys_[k] = candidateKey(quick_[k]);
+    if (scratch_.scored[k] == Scored::FirstHalfMissing) {
+      scratch_.key[k] = boundKey(c, e, scratch_.sum[k], slots);
+    } else if (scratch_.quick[k] > second) {
+      scratch_.key[k] = candidateKey(scratch_.quick[k]);
     } else {
-      keys_[k] = pairKey(c, e, sums_[k], slots);
-      exact_[k] = Scored::Exactly;
+      scratch_.key[k] = pairKey(c, e, scratch_.sum[k], slots);
+      scratch_.scored[k] = Scored::Exactly;
     }
-    second = std::min(second, keys_[k]);
+    second = std::min(second, scratch_.key[k]);
   }
-  noteLikely(c, keys_);
+  noteLikely(c);
+}
+
+// Settles row c from c's tables (every first half complete when `allComplete`). A first half
+// not yet complete is bounded, and completed (and kept) only while its bound is the row's
+// smallest key; a pair keyed by a bound is scored only while its key is the row's smallest.
+void Tables::settleRow(int c, SlotTables& tables, bool allComplete, const std::vector<ClusterSlot>& slots) {
+  sumRow(c, tables, allComplete);
+  keyRow(c, slots);
   for (;;) {
     BestTwo found;
-    for (int e = c + 1; e < live_; ++e) found.offer(keys_[static_cast<std::size_t>(e)], e);
+    for (int e = c + 1; e < members_.live; ++e) found.offer(scratch_.key[static_cast<std::size_t>(e)], e);
     const int partner = found.partner;
-    if (partner < 0 || exact_[static_cast<std::size_t>(partner)] == Scored::Exactly) {
-      rowBest_[static_cast<std::size_t>(c)] = found.best;
-      rowSecond_[static_cast<std::size_t>(c)] = found.second;
-      rowPartner_[static_cast<std::size_t>(c)] = partner;
-      rowSettled_[static_cast<std::size_t>(c)] = 1;
+    if (partner < 0 || scratch_.scored[static_cast<std::size_t>(partner)] == Scored::Exactly) {
+      rows_.settle(c, found);
       return;
     }
     const auto k = static_cast<std::size_t>(partner);
-    if (exact_[k] == Scored::FirstHalfMissing) {
-      completeFirstHalf(c, partner, firstHalf[k], covered[k]);
-      sums_[k] = firstHalf[k];
-      for (int p : positions_[k]) sums_[k] += distance[p];
+    if (scratch_.scored[k] == Scored::FirstHalfMissing) {
+      completeFirstHalf(c, partner, tables.firstHalf[k], tables.covered[k]);
+      scratch_.sum[k] = tables.firstHalf[k];
+      for (int p : members_.positions[k]) scratch_.sum[k] += tables.distance[static_cast<std::size_t>(p)];
     }
-    keys_[k] = pairKey(c, partner, sums_[k], slots);
-    exact_[k] = Scored::Exactly;
+    scratch_.key[k] = pairKey(c, partner, scratch_.sum[k], slots);
+    scratch_.scored[k] = Scored::Exactly;
   }
 }
 
-std::optional<MergePass> FastMerging::Tables::bestPair(const std::vector<ClusterSlot>& slots) {
-  for (;;) {
-    double best = NoCandidate;
-    int row = -1;
-    for (int c = 0; c < live_; ++c) {
-      if (rowBest_[static_cast<std::size_t>(c)] < best) {
-        best = rowBest_[static_cast<std::size_t>(c)];
-        row = c;
-      }
-    }
-    if (row < 0) return std::nullopt;
-    if (rowSettled_[static_cast<std::size_t>(row)])
-      return MergePass{row, rowPartner_[static_cast<std::size_t>(row)], best};
-    settle(row, slots);
-  }
-}
-
-// Row c (c < a) has lost its pairs with a and b and gained the pair with the merged slot a,
-// whose score is at least `bound`.
-void FastMerging::Tables::offerChangedPair(int c, int a, int b, double bound) {
-  const auto k = static_cast<std::size_t>(c);
-  const int partner = rowPartner_[k];
-  if (!rowSettled_[k] || partner == a || partner == b) {
-    rowSettled_[k] = 0;
-    rowBest_[k] = std::min(rowBest_[k], bound);
-  } else if (bound < rowBest_[k] || (bound == rowBest_[k] && a < partner)) {
-    rowSettled_[k] = 0;
-    rowBest_[k] = bound;
-  } else {
-    rowSecond_[k] = std::min(rowSecond_[k], bound);
-  }
-}
-
-}  // namespace varnek
+}  // namespace varnek::merging
