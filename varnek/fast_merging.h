@@ -28,10 +28,11 @@
 // through a small cache of measured members (fast_merging_member_cache.h) whose spare lanes
 // measure the members likely to be needed next.
 //
-// The step's parts: fast_merging_tables.h (the tables and the first measurement),
-// fast_merging_rows.cpp (settling a row, finding a pass's best pair), fast_merging_merge.cpp
-// (taking in a merge), fast_merging_member_cache.h and fast_merging_member_distances.h (members
-// measured from their values); the score and its bounds are in merge_score.h.
+// The step's parts: fast_merging_tables.h (the tables), fast_merging_start.cpp (the first
+// measurement), fast_merging_rows.cpp (settling a row, finding a pass's best pair),
+// fast_merging_merge.cpp (taking in a merge), fast_merging_member_cache.h and
+// fast_merging_member_distances.h (members measured from their values); the score and its
+// bounds are in merge_score.h.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,6 @@
+// Settling a row: its pairs' connection sums from the slot's tables (or from its members
+// measured afresh), quick bounds first, and scores only where a bound could be the row's best
+// or second; and each pass's best pair, the first row with the smallest key once it is settled.
 #include <algorithm>
 
 #include "varnek/fast_merging_tables.h"

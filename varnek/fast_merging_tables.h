@@ -1,7 +1,8 @@
 // The fast merging's tables, what each of them holds, and the class that keeps them through the
-// passes; fast_merging.h says why they stay exact. fast_merging_tables.cpp builds them with the
-// first measurement of every pair, fast_merging_rows.cpp settles the rows and finds each pass's
-// best pair, and fast_merging_merge.cpp takes in each merge.
+// passes; fast_merging.h says why they stay exact. fast_merging_tables.cpp builds them,
+// fast_merging_start.cpp fills them with the first measurement of every pair,
+// fast_merging_rows.cpp settles the rows and finds each pass's best pair, and
+// fast_merging_merge.cpp takes in each merge.
 //
 // Positions: the genes lie slot by slot as the chains came (so every slot is one stretch at the
 // start); merges move no gene, so later a slot's members are several stretches. Rows: row c
@@ -187,7 +188,7 @@ class Tables {
   struct FirstMeasurement;
   struct Merge;
 
-  // The first measurement (fast_merging_tables.cpp).
+  // The first measurement (fast_merging_start.cpp).
   void measureAll(const std::vector<ClusterSlot>& slots);
   void measureFirst(std::size_t x, FirstMeasurement& sweep);
   void settleMeasured(int c, std::size_t first, FirstMeasurement& sweep, const std::vector<ClusterSlot>& slots);
