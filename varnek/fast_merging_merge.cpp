@@ -25,13 +25,13 @@ struct Tables::Merge {
 void Tables::merged(int a, int b, const std::vector<ClusterSlot>& slots) {
   const std::size_t countA = members_.members(a);
   const std::size_t countMerged = countA + members_.members(b);
-  const Merge merge{a,
-                    b,
-                    members_.live - 1,
-                    static_cast<int>(countA),
-                    static_cast<int>(countMerged),
-                    kept_.of(a) == nullptr,
-                    kept_.measured(b, members_)};
+  const Merge merge{.a = a,
+                    .b = b,
+                    .last = members_.live - 1,
+                    .countA = static_cast<int>(countA),
+                    .countMerged = static_cast<int>(countMerged),
+                    .measureA = kept_.of(a) == nullptr,
+                    .measureB = kept_.measured(b, members_)};
   SlotTables& merged = merge.measureA ? scratch_.merged : *kept_.of(a);
   measureMembers(merge, merged);
   continueFirstHalves(merge, merged);
@@ -46,7 +46,7 @@ void Tables::merged(int a, int b, const std::vector<ClusterSlot>& slots) {
   if (keep) {
     settle(a, slots);
   } else {
-    settleRow(a, scratch_.merged, true, slots);
+    settleRow(a, scratch_.merged, /*allComplete=*/true, slots);
   }
 }
 

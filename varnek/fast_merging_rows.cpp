@@ -148,13 +148,13 @@ void Tables::settle(int c, const std::vector<ClusterSlot>& slots) {
       measureSlot(c, kept->firstHalf.data(), nullptr);
       std::fill(kept->covered.begin(), kept->covered.end(), complete);
     }
-    settleRow(c, *kept, false, slots);
+    settleRow(c, *kept, /*allComplete=*/false, slots);
     return;
   }
   SlotTables& measured = scratch_.measured;
   std::fill(measured.firstHalf.begin(), measured.firstHalf.end(), 0.0);
   measureSlot(c, measured.firstHalf.data(), measured.distance.data());
-  settleRow(c, measured, true, slots);
+  settleRow(c, measured, /*allComplete=*/true, slots);
 }
 
 // The connection sum of every pair (c, e > c) from c's distance row and first halves; a first

@@ -1,14 +1,14 @@
 // The merge score in both of its forms, and its bounds held below it on generated pairs: the fast
 // merging passes over every pair whose bound lies above a row's best, so a bound that exceeds
 // its score by one unit in the last place can lose the pair that the method merges.
+#include "varnek/merge_score.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <random>
 #include <vector>
-
-#include "varnek/merge_score.h"
 
 using namespace varnek;
 
