@@ -144,7 +144,7 @@ struct RowBests {
   std::vector<double> second;              // when settled: a bound of every pair of the row but the best
   std::vector<int> partner;                // when settled: the partner of its best, -1 for none
   std::vector<std::array<int, 4>> likely;  // when last settled: its best partners
-  std::vector<char> settled;
+  std::vector<char> settled;               // whether the best is exact
 };
 
 // How far a pair of the row being settled has been worked out.
