@@ -11,7 +11,8 @@
 #include "common/run_files.h"
 #include "varnek/fast_linking.h"
 #include "varnek/fast_merging.h"
-#include "varnek/literal_method.h"
+#include "varnek/literal_linking.h"
+#include "varnek/literal_merging.h"
 #include "varnek/varnek.h"
 
 int main() {

@@ -21,23 +21,6 @@ std::vector<ClusterSlot> buildChains(std::vector<NeighbourLink>& links) {
   return slots;
 }
 
-double mergeScore(double connectionSum, int countA, double weightA, int countB, double weightB) {
-  const double S = connectionSum;
-  const int na = countA;
-  const int nb = countB;
-  const double W = weightA + weightB;
-  double interconnectivity;
-  double closeness;
-  if (W > 0) {
-    interconnectivity = (2.0 * S) / W;
-    closeness = (S / (na + nb)) / (na * weightA / (na + nb) + nb * weightB / (na + nb));
-  } else {
-    interconnectivity = 2.0 * S;
-    closeness = S / (na + nb);
-  }
-  return closeness * interconnectivity;
-}
-
 void mergeClusters(const std::vector<GeneRow>& rows, int sampleCount, std::vector<ClusterSlot>& slots,
                    double mergeThreshold, MergeStep& step, const PassObserver& observer) {
   if (slots.size() <= 2) return;

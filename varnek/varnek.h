@@ -6,9 +6,9 @@
 // runs in the stated order, so the clusters are the same to the last bit on every host.
 //
 // The two searches that cost the time, the nearest other row of every row and the best pair of
-// every merge pass, are steps the algorithm is given: the literal one (literal_method.h), which
-// measures everything afresh as the method reads, and the fast one (fast_linking.h,
-// fast_merging.h), which finds the same rows and pairs with less work.
+// every merge pass, are steps the algorithm is given: the literal ones (literal_linking.h,
+// literal_merging.h), which measure everything afresh as the method reads, and the fast ones
+// (fast_linking.h, fast_merging.h), which find the same rows and pairs with less work.
 #pragma once
 
 #include <functional>
@@ -44,9 +44,6 @@ class NeighbourLinking {
 // Cuts the rows into chains along the links, from the lowest unplaced row each time; marks every
 // link placed. The slots come in the order in which their chains start.
 std::vector<ClusterSlot> buildChains(std::vector<NeighbourLink>& links);
-
-// The score of merging slots a and b from their connection sum, sizes and weights.
-double mergeScore(double connectionSum, int countA, double weightA, int countB, double weightB);
 
 struct MergePass {
   int a;         // slot kept, a < b

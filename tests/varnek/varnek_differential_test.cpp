@@ -15,7 +15,8 @@
 #include "common/packed_vectors.h"
 #include "varnek/fast_linking.h"
 #include "varnek/fast_merging.h"
-#include "varnek/literal_method.h"
+#include "varnek/literal_linking.h"
+#include "varnek/literal_merging.h"
 
 namespace {
 

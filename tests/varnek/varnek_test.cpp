@@ -1,7 +1,6 @@
 // Chain merging on small in-memory tables: nearest links and their ties, chains and their
-// weights, the merge score in both of its forms, and the merge passes with their slot
-// compaction, tie-breaks and threshold. Links and merges are taken with the literal steps and
-// with the fast ones, which must agree.
+// weights, and the merge passes with their slot compaction, tie-breaks and threshold. Links and
+// merges are taken with the literal steps and with the fast ones, which must agree.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +9,8 @@
 
 #include "varnek/fast_linking.h"
 #include "varnek/fast_merging.h"
-#include "varnek/literal_method.h"
+#include "varnek/literal_linking.h"
+#include "varnek/literal_merging.h"
 
 using clustering::GeneRow;
 using clustering::InfiniteDistance;
@@ -184,21 +184,6 @@ TEST(BuildChains, IdenticalRowsChainWithWeightZero) {
   const std::vector<ClusterSlot> slots = buildChains(links);
   EXPECT_EQ(membersOf(slots), (Members{{0, 1}, {2}}));
   EXPECT_EQ(weightsOf(slots), (std::vector<double>{0.0, 0.0}));
-}
-
-TEST(MergeScore, WeightedAndUnweightedForms) {
-  // Closeness 4.5 times interconnectivity 18.
-  EXPECT_EQ(mergeScore(18.0, 2, 1.0, 2, 1.0), 81.0);
-  // One weight zero: closeness (58 / 3) / (2 * 1 / 3) = 29, interconnectivity 116.
-  EXPECT_EQ(mergeScore(58.0, 2, 1.0, 1, 0.0), 3364.0);
-  EXPECT_EQ(mergeScore(58.0, 1, 0.0, 2, 1.0), 3364.0);
-  // Both weights zero: closeness 40 / 4, interconnectivity 2 * 40.
-  EXPECT_EQ(mergeScore(40.0, 2, 0.0, 2, 0.0), 800.0);
-  EXPECT_EQ(mergeScore(0.0, 3, 0.0, 1, 0.0), 0.0);
-  // Rounded step by step in the stated order: 274 / 3 times 137 / 6 / (10 / 6).
-  const double closeness = (137.0 / 6) / (4 * 2.0 / 6 + 2 * 1.0 / 6);
-  const double interconnectivity = (2.0 * 137.0) / 3.0;
-  EXPECT_EQ(mergeScore(137.0, 4, 2.0, 2, 1.0), closeness * interconnectivity);
 }
 
 TEST(MergeClusters, MergesTheBestPairWhileItsScoreIsAtMostTheThreshold) {

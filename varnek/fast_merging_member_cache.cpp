@@ -1,4 +1,4 @@
-#include "varnek/member_cache.h"
+#include "varnek/fast_merging_member_cache.h"
 
 #include <algorithm>
 
@@ -15,11 +15,9 @@ MemberCache::MemberCache(const MemberDistances& genes, std::size_t capacity, std
       geneCount_(genes.geneCount()),
       slotCount_(slotCount),
       entryOf_(genes.geneCount(), -1),
-      positionOf_(std::max<std::size_t>(capacity, QueriesAtOnce), -1),
-      lastUse_(positionOf_.size(), 0),
-      worked_(positionOf_.size(), 0),
-      distances_(positionOf_.size() * geneCount_),
-      toSlots_(positionOf_.size() * slotCount),
+      entries_(std::max<std::size_t>(capacity, QueriesAtOnce)),
+      distances_(entries_.size() * geneCount_),
+      toSlots_(entries_.size() * slotCount),
       squared_(QueriesAtOnce * geneCount_) {}
 
 const double* MemberCache::distances(int position) const {
@@ -33,18 +31,18 @@ const double* MemberCache::toSlots(int position) const {
 // A free entry or the one unused longest, except those of the fetch under way (used at clock_).
 int MemberCache::entryFor(int position) {
   int chosen = 0;
-  for (std::size_t e = 0; e < positionOf_.size(); ++e) {
-    if (positionOf_[e] < 0) {
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    if (entries_[e].position < 0) {
       chosen = static_cast<int>(e);
       break;
     }
-    if (lastUse_[e] < lastUse_[static_cast<std::size_t>(chosen)]) chosen = static_cast<int>(e);
+    if (entries_[e].lastUse < entries_[static_cast<std::size_t>(chosen)].lastUse) chosen = static_cast<int>(e);
   }
-  const auto k = static_cast<std::size_t>(chosen);
-  if (positionOf_[k] >= 0) entryOf_[static_cast<std::size_t>(positionOf_[k])] = -1;
-  positionOf_[k] = position;
+  Entry& entry = entries_[static_cast<std::size_t>(chosen)];
+  if (entry.position >= 0) entryOf_[static_cast<std::size_t>(entry.position)] = -1;
+  entry.position = position;
   entryOf_[static_cast<std::size_t>(position)] = chosen;
-  lastUse_[k] = clock_;
+  entry.lastUse = clock_;
   return chosen;
 }
 
@@ -66,15 +64,15 @@ void MemberCache::fetch(const int* needed, std::size_t neededCount, const std::v
     const auto entry = static_cast<std::size_t>(entryFor(queries[q]));
     const double* squared = squared_.data() + static_cast<std::size_t>(q) * geneCount_;
     std::copy(squared, squared + geneCount_, distances_.data() + entry * geneCount_);
-    worked_[entry] = 0;
+    entries_[entry].worked = false;
   }
 }
 
 void MemberCache::use(int position, const std::vector<int>& slotAt, int liveSlots) {
   const auto entry = static_cast<std::size_t>(entryOf_[static_cast<std::size_t>(position)]);
-  lastUse_[entry] = clock_;
-  if (worked_[entry]) return;
-  worked_[entry] = 1;
+  entries_[entry].lastUse = clock_;
+  if (entries_[entry].worked) return;
+  entries_[entry].worked = true;
   const auto slots = static_cast<std::size_t>(liveSlots);
   double* distance = distances_.data() + entry * geneCount_;
   double* toSlot = toSlots_.data() + entry * slotCount_;
@@ -91,8 +89,8 @@ void MemberCache::merged(int a, int b, int last) {
   const auto ka = static_cast<std::size_t>(a);
   const auto kb = static_cast<std::size_t>(b);
   const auto kl = static_cast<std::size_t>(last);
-  for (std::size_t e = 0; e < positionOf_.size(); ++e) {
-    if (positionOf_[e] < 0 || !worked_[e]) continue;
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    if (entries_[e].position < 0 || !entries_[e].worked) continue;
     double* toSlot = toSlots_.data() + e * slotCount_;
     toSlot[ka] = toSlot[kb] < toSlot[ka] ? toSlot[kb] : toSlot[ka];
     toSlot[kb] = toSlot[kl];

@@ -1,12 +1,28 @@
-#include "varnek/merge_bound.h"
+#include "varnek/merge_score.h"
 
 #include <cmath>
 #include <limits>
 
 #include "common/gene_row.h"
-#include "varnek/varnek.h"
 
 namespace varnek {
+
+double mergeScore(double connectionSum, int countA, double weightA, int countB, double weightB) {
+  const double S = connectionSum;
+  const int na = countA;
+  const int nb = countB;
+  const double W = weightA + weightB;
+  double interconnectivity;
+  double closeness;
+  if (W > 0) {
+    interconnectivity = (2.0 * S) / W;
+    closeness = (S / (na + nb)) / (na * weightA / (na + nb) + nb * weightB / (na + nb));
+  } else {
+    interconnectivity = 2.0 * S;
+    closeness = S / (na + nb);
+  }
+  return closeness * interconnectivity;
+}
 
 double mergeScoreBound(double termSum, int countA, double weightA, int countB, double weightB) {
   const double terms = static_cast<double>(countA) + static_cast<double>(countB);
@@ -23,23 +39,6 @@ double reorderedScoreBound(double score, std::size_t geneCount) {
   const double at = score < clustering::InfiniteDistance ? score : clustering::InfiniteDistance;
   return std::nextafter(at * shrink, 0.0);
 }
-
-namespace {
-
-// Written without branches, so that a row's bounds are worked out several at a time.
-inline double quickBound(double countA, double weightA, double S, double countB, double weightB) {
-  constexpr double Low = 0x1p-200;
-  constexpr double High = 0x1p200;
-  const double W = weightA + weightB;
-  const double weighted = countA * weightA + countB * weightB;
-  const double divisor = W > 0.0 ? weighted * W : countA + countB;
-  const bool normal =
-      S >= Low && S <= High && (W == 0.0 || (W >= Low && W <= High && weighted >= Low && weighted <= High));
-  const double bound = (2.0 * (S * S)) / divisor * (1.0 - 32.0 * 0x1p-53);
-  return normal ? bound : -std::numeric_limits<double>::infinity();
-}
-
-}  // namespace
 
 void quickScoreBounds(int countA, double weightA, const double* sums, const double* counts, const double* weights,
                       std::size_t count, double* out) {

@@ -1,4 +1,20 @@
-// Scores that a pair of slots cannot fall below, without folding its connection sum.
+// The score of merging two slots, and the scores that a pair cannot fall below, which the fast
+// merging works out in place of most scores. Each bound follows the roundings of mergeScore
+// step by step, so the two are kept side by side: a change to the score is a change to every
+// bound below it, and the bound tests hold them to each other on generated pairs.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+
+namespace varnek {
+
+// The score of merging slots a and b from their connection sum, sizes and weights: closeness
+// times interconnectivity, each rounded step by step. Its bounds are below (mergeScoreBound,
+// reorderedScoreBound, quickBound); they rest on its roundings.
+double mergeScore(double connectionSum, int countA, double weightA, int countB, double weightB);
+
+// Bounds of mergeScore, and why they hold.
 //
 // The connection sum of slots of na and nb members folds k = na + nb distances, never negative
 // and never more than InfiniteDistance, from 0.0 in a fixed order: k - 1 rounded additions,
@@ -29,11 +45,6 @@
 // up, so the quotient times 1 - 32u is below the score. With both weights 0 the score is
 // 2 S^2 / (na + nb) but for two roundings, and so is the quotient. Only while every quantity
 // lies far inside the normal range; otherwise there is no quick bound.
-#pragma once
-
-#include <cstddef>
-
-namespace varnek {
 
 // At most mergeScore(fold, ...) for the fold of the terms whose sum in any order is `termSum`.
 double mergeScoreBound(double termSum, int countA, double weightA, int countB, double weightB);
@@ -43,8 +54,22 @@ double mergeScoreBound(double termSum, int countA, double weightA, int countB, d
 // terms.
 double reorderedScoreBound(double score, std::size_t geneCount);
 
-// At most mergeScore(sums[e], countA, weightA, counts[e], weights[e]), or minus infinity, as
-// out[e] for e < count.
+// At most mergeScore(S, countA, weightA, countB, weightB), or minus infinity: the score's
+// quotient in one division, taken down by the rounding it may have saved (see above). Written
+// without branches, so that a row's bounds are worked out several at a time.
+inline double quickBound(double countA, double weightA, double S, double countB, double weightB) {
+  constexpr double Low = 0x1p-200;
+  constexpr double High = 0x1p200;
+  const double W = weightA + weightB;
+  const double weighted = countA * weightA + countB * weightB;
+  const double divisor = W > 0.0 ? weighted * W : countA + countB;
+  const bool normal =
+      S >= Low && S <= High && (W == 0.0 || (W >= Low && W <= High && weighted >= Low && weighted <= High));
+  const double bound = (2.0 * (S * S)) / divisor * (1.0 - 32.0 * 0x1p-53);
+  return normal ? bound : -std::numeric_limits<double>::infinity();
+}
+
+// quickBound(countA, weightA, sums[e], counts[e], weights[e]) as out[e] for e < count.
 void quickScoreBounds(int countA, double weightA, const double* sums, const double* counts, const double* weights,
                       std::size_t count, double* out);
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "varnek/member_distances.h"
+#include "varnek/fast_merging_member_distances.h"
 
 namespace varnek {
 
@@ -41,15 +41,19 @@ class MemberCache {
   void merged(int a, int b, int last);
 
  private:
+  // One member's room in the cache.
+  struct Entry {
+    int position = -1;          // the member held, -1 when free
+    std::uint64_t lastUse = 0;  // the clock when it was last fetched or used
+    bool worked = false;        // its distances worked out from its squared sums
+  };
   int entryFor(int position);
 
   const MemberDistances& genes_;
   const std::size_t geneCount_;
   const std::size_t slotCount_;
-  std::vector<int> entryOf_;     // by position, -1 when not held
-  std::vector<int> positionOf_;  // by entry, -1 when free
-  std::vector<std::uint64_t> lastUse_;
-  std::vector<char> worked_;  // by entry: distances worked out
+  std::vector<int> entryOf_;  // by position, -1 when not held
+  std::vector<Entry> entries_;
   std::uint64_t clock_ = 0;
   std::vector<double> distances_;  // entry e's row at e * geneCount_: squared sums until worked out
   std::vector<double> toSlots_;    // entry e's row at e * slotCount_

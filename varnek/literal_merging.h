@@ -1,16 +1,11 @@
-// The two searches as the method reads, plain and slow: every row measured against every row,
-// and every pass scoring every pair of live slots from distances measured afresh. The
-// varnek_literal program runs them, and the tests hold the fast steps against them.
+// The best pair of every merge pass as the method reads, plain and slow: every pair of live
+// slots scored from distances measured afresh. The varnek_literal program runs it, and the tests
+// hold the fast merging (fast_merging.h) against it.
 #pragma once
 
 #include "varnek/varnek.h"
 
 namespace varnek {
-
-class LiteralLinking final : public NeighbourLinking {
- public:
-  std::vector<NeighbourLink> link(const std::vector<GeneRow>& rows, int sampleCount) const override;
-};
 
 class LiteralMerging final : public MergeStep {
  public:

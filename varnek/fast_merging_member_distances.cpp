@@ -1,4 +1,4 @@
-#include "varnek/member_distances.h"
+#include "varnek/fast_merging_member_distances.h"
 
 #include <algorithm>
 
