@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <limits>
 
@@ -12,23 +13,66 @@ bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+namespace {
+
+constexpr int EndOfInput = std::char_traits<char>::eof();
+constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+bool isLineBreak(int c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
 TokenRead TokenReader::next(std::string& token) {
-  constexpr int End = std::char_traits<char>::eof();
   std::streambuf* buffer = in_.rdbuf();
   if (buffer == nullptr) return TokenRead::End;
   int c = buffer->sgetc();
-  while (c != End && isWhiteSpace(static_cast<char>(c))) c = buffer->snextc();
-  if (c == End) return TokenRead::End;
-  token.clear();
-  while (c != End && !isWhiteSpace(static_cast<char>(c))) {
-    if (token.size() == MaxTokenLength) {
-      while (c != End && !isWhiteSpace(static_cast<char>(c))) c = buffer->snextc();
-      return TokenRead::TooLong;
+  std::size_t markBytes = 0;  // the bytes of a byte-order mark taken at the start
+  if (atStart_) {
+    atStart_ = false;
+    while (markBytes < std::size(ByteOrderMark) && c == ByteOrderMark[markBytes]) {
+      c = buffer->snextc();
+      ++markBytes;
     }
+    if (markBytes == std::size(ByteOrderMark)) markBytes = 0;
+  }
+  if (markBytes == 0) {
+    std::size_t line = line_;
+    bool afterCarriageReturn = false;  // a token or the start of the input lies before `c`
+    while (c != EndOfInput && isWhiteSpace(static_cast<char>(c))) {
+      if (c == '\r' || (c == '\n' && !afterCarriageReturn)) ++line;
+      afterCarriageReturn = c == '\r';
+      c = buffer->snextc();
+    }
+    if (c == EndOfInput) return TokenRead::End;  // the line stays the last token's
+    line_ = line;
+    token.clear();
+  } else {
+    // Only the start of a mark: its bytes begin the first token.
+    token.assign(reinterpret_cast<const char*>(ByteOrderMark), markBytes);
+  }
+  while (c != EndOfInput && !isWhiteSpace(static_cast<char>(c))) {
+    if (token.size() == MaxTokenLength) return TokenRead::TooLong;
     token += static_cast<char>(c);
     c = buffer->snextc();
   }
   return TokenRead::Token;
+}
+
+std::optional<std::size_t> TokenReader::countRestOfLine(std::size_t most) {
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr) return 0;
+  int c = buffer->sgetc();
+  std::size_t count = 0;
+  for (;;) {
+    while (c != EndOfInput && !isLineBreak(c) && isWhiteSpace(static_cast<char>(c))) c = buffer->snextc();
+    if (c == EndOfInput || isLineBreak(c)) return count;
+    if (count == most) return std::nullopt;
+    ++count;
+    for (std::size_t length = 0; c != EndOfInput && !isWhiteSpace(static_cast<char>(c)); ++length) {
+      if (length == MaxTokenLength) return std::nullopt;
+      c = buffer->snextc();
+    }
+  }
 }
 
 namespace {

@@ -8,12 +8,19 @@
 // are converted from the text straight to float, never through double.
 //
 // A token is never grown beyond MaxTokenLength bytes: a file without white space (or a stray
-// binary file) must not take the memory of the machine, so the rest of such a token is passed
-// over and the reader says it was cut.
+// binary file, or a sparse one of a terabyte) must neither take the memory of the machine nor
+// be read to its end, so the reader stops as soon as a token passes the bound and says it was
+// cut; whoever reads on refuses there.
+//
+// A UTF-8 byte-order mark (EF BB BF), which many editors put at the start of a text file, is
+// no part of the first token. Line breaks separate tokens like any white space, but the reader
+// counts them (CR LF, a lone CR and a lone LF each end one line), so that a message can name
+// the line of a token and the matrix loading can see how many tokens each line holds.
 #pragma once
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +32,8 @@ inline constexpr std::size_t MaxTokenLength = std::size_t{1} << 20;
 
 enum class TokenRead {
   Token,    // a whole token
-  TooLong,  // a token longer than MaxTokenLength: `token` holds its first MaxTokenLength bytes
+  TooLong,  // a token longer than MaxTokenLength: `token` holds its first MaxTokenLength bytes,
+            // and the reader stands inside the token
   End,      // no token before the end of the input; `token` is untouched
 };
 
@@ -34,8 +42,18 @@ class TokenReader {
   explicit TokenReader(std::istream& in) : in_(in) {}
   TokenRead next(std::string& token);
 
+  // The line, counted from 1, of the token last read.
+  std::size_t line() const { return line_; }
+
+  // How many tokens lie between the reader's place and the end of its line, counted without
+  // keeping them; nothing when there are more than `most`, or one is longer than MaxTokenLength.
+  // The reader is left at the end of the line, or where it stopped counting.
+  std::optional<std::size_t> countRestOfLine(std::size_t most);
+
  private:
   std::istream& in_;
+  bool atStart_ = true;  // nothing read yet: a byte-order mark may come
+  std::size_t line_ = 1;
 };
 
 enum class NumberParse { Ok, NotANumber, OutOfRange };
