@@ -43,30 +43,6 @@ std::string shortMatrixMessage(const std::string& matrixLabel, int completeRows,
          " genes; correct the gene count or the matrix";
 }
 
-void MatrixLines::closeLine() {
-  if (tokensOnLine_ == 0) return;
-  if (tokensPerLine_ == 0) {
-    tokensPerLine_ = tokensOnLine_;
-  } else if (tokensOnLine_ != tokensPerLine_) {
-    alike_ = false;
-  }
-  tokensOnLine_ = 0;
-}
-
-std::optional<std::size_t> MatrixLines::tokensOnEveryLine(TokenReader& matrix) {
-  if (!alike_) return std::nullopt;
-  if (tokensOnLine_ > 0) {
-    const std::size_t most = tokensPerLine_ != 0 ? tokensPerLine_ : std::size_t{MaxSamples} + 1;
-    if (tokensOnLine_ > most) return std::nullopt;
-    const std::optional<std::size_t> rest = matrix.countRestOfLine(most - tokensOnLine_);
-    if (!rest) return std::nullopt;
-    tokensOnLine_ += *rest;
-    closeLine();
-  }
-  if (!alike_ || tokensPerLine_ == 0) return std::nullopt;
-  return tokensPerLine_;
-}
-
 void requireRowsFitLines(const std::string& matrixLabel, std::size_t tokensPerLine, int sampleCount) {
   const std::size_t rowTokens = static_cast<std::size_t>(sampleCount) + 1;
   if (tokensPerLine < 2 || tokensPerLine % rowTokens == 0 || rowTokens % tokensPerLine == 0) return;

@@ -55,31 +55,6 @@ std::string longTokenMessage(const std::string& matrixLabel, int row, const std:
                              const std::string& token);
 std::string shortMatrixMessage(const std::string& matrixLabel, int completeRows, int geneCount);
 
-// How many tokens each line holds, over the lines that hold the rows read; blank lines do not
-// count. It sees every token as it is read, and at the end the rest of the last line, so that
-// a table whose lines all hold one number of tokens is known as such.
-class MatrixLines {
- public:
-  void countToken(std::size_t line) {
-    if (line != line_) {
-      closeLine();
-      line_ = line;
-    }
-    ++tokensOnLine_;
-  }
-  // After the last row: the tokens every line holds, or nothing when the lines differ, or the
-  // last one runs on beyond what any line so far (or one row of MaxSamples values) holds.
-  // Reads the rest of the last line, and no further.
-  std::optional<std::size_t> tokensOnEveryLine(TokenReader& matrix);
-
- private:
-  void closeLine();
-  std::size_t line_ = 0;
-  std::size_t tokensOnLine_ = 0;
-  std::size_t tokensPerLine_ = 0;  // of the first line; 0 while none is complete
-  bool alike_ = true;
-};
-
 // Refuses a sample count that rows cannot line up with: when every line holds the same number
 // of tokens, at least 2, and neither that number nor 1 + sampleCount is a multiple of the
 // other, a name and sampleCount values can be no row of this table, and reading on would take
@@ -100,26 +75,24 @@ std::vector<Row> loadGeneRows(TokenReader& matrix, const std::string& matrixLabe
   std::vector<Row> rows;
   rows.reserve(static_cast<std::size_t>(geneCount < RowsReservedAhead ? geneCount : RowsReservedAhead));
   std::string token;
-  MatrixLines lines;
   for (int i = 0; i < geneCount; ++i) {
     Row& row = rows.emplace_back();
     const TokenRead name = matrix.next(row.name);
     if (name == TokenRead::End) throw EngineError(shortMatrixMessage(matrixLabel, i, geneCount));
     if (name == TokenRead::TooLong) throw EngineError(longTokenMessage(matrixLabel, i + 1, row.name, 0, row.name));
-    lines.countToken(matrix.line());
     for (int s = 0; s < sampleCount; ++s) {
       const TokenRead value = matrix.next(token);
       if (value == TokenRead::End) throw EngineError(shortMatrixMessage(matrixLabel, i, geneCount));
       if (value == TokenRead::TooLong) throw EngineError(longTokenMessage(matrixLabel, i + 1, row.name, s + 1, token));
-      lines.countToken(matrix.line());
-      const NumberParse parsed = parseNumber(token, row.values[static_cast<std::size_t>(s)]);
+        const NumberParse parsed = parseNumber(token, row.values[static_cast<std::size_t>(s)]);
       if (parsed != NumberParse::Ok) {
         throw EngineError(badValueMessage(matrixLabel, i + 1, row.name, s + 1, token, parsed,
                                           std::is_same_v<Value, float>));
       }
     }
   }
-  if (const std::optional<std::size_t> tokensPerLine = lines.tokensOnEveryLine(matrix)) {
+  // A line of more tokens than a row can hold holds several rows.
+  if (const std::optional<std::size_t> tokensPerLine = matrix.tokensOnEveryLine(std::size_t{MaxSamples} + 1)) {
     requireRowsFitLines(matrixLabel, *tokensPerLine, sampleCount);
   }
   return rows;

@@ -15,7 +15,7 @@
 // A UTF-8 byte-order mark (EF BB BF), which many editors put at the start of a text file, is
 // no part of the first token. Line breaks separate tokens like any white space, but the reader
 // counts them (CR LF, a lone CR and a lone LF each end one line), so that a message can name
-// the line of a token and the matrix loading can see how many tokens each line holds.
+// the line of a token and the matrix loading can see whether every line holds as many tokens.
 #pragma once
 
 #include <cstddef>
@@ -45,15 +45,23 @@ class TokenReader {
   // The line, counted from 1, of the token last read.
   std::size_t line() const { return line_; }
 
-  // How many tokens lie between the reader's place and the end of its line, counted without
-  // keeping them; nothing when there are more than `most`, or one is longer than MaxTokenLength.
-  // The reader is left at the end of the line, or where it stopped counting.
-  std::optional<std::size_t> countRestOfLine(std::size_t most);
+  // The number of tokens each line holds that holds a token read, when it is the same for all
+  // (blank lines hold none and do not count). The line of the last token read is counted to
+  // its end, without keeping what it holds, and no further: when it runs on beyond what the
+  // lines before it hold, or beyond `mostOnALoneLine` tokens where no line came before, or holds
+  // a token longer than MaxTokenLength, nothing is known. Asked once, after the last token.
+  std::optional<std::size_t> tokensOnEveryLine(std::size_t mostOnALoneLine);
 
  private:
+  void closeLine();
+  std::optional<std::size_t> countRestOfLine(std::size_t most);
+
   std::istream& in_;
   bool atStart_ = true;  // nothing read yet: a byte-order mark may come
   std::size_t line_ = 1;
+  std::size_t tokensOnLine_ = 0;   // of the line of the last token read, so far
+  std::size_t tokensPerLine_ = 0;  // of the first line that holds tokens, once it is complete
+  bool linesAlike_ = true;
 };
 
 enum class NumberParse { Ok, NotANumber, OutOfRange };
