@@ -1,6 +1,6 @@
 // White-space separated tokens and the numbers they may hold. Carriage returns, line feeds,
-// blanks and tabs (and the other C white-space characters) all separate tokens alike, so line
-// breaks carry no meaning in any file the engines read.
+// blanks and tabs (and the other C white-space characters) all separate tokens alike: a row of
+// the matrix may span lines, and two counts may share one.
 //
 // A number has the form: optional sign, digits with an optional decimal point and fraction
 // (at least one digit in all), optional exponent (e or E, optional sign, digits). "inf", "nan"
@@ -13,9 +13,9 @@
 // cut; whoever reads on refuses there.
 //
 // A UTF-8 byte-order mark (EF BB BF), which many editors put at the start of a text file, is
-// no part of the first token. Line breaks separate tokens like any white space, but the reader
-// counts them (CR LF, a lone CR and a lone LF each end one line), so that a message can name
-// the line of a token and the matrix loading can see whether every line holds as many tokens.
+// no part of the first token. The reader counts line breaks (CR LF, a lone CR and a lone LF
+// each end one line), so that a message can name the line of a token and the matrix loading
+// can see whether every line holds as many tokens.
 #pragma once
 
 #include <cstddef>
