@@ -84,7 +84,7 @@ std::vector<Row> loadGeneRows(TokenReader& matrix, const std::string& matrixLabe
       const TokenRead value = matrix.next(token);
       if (value == TokenRead::End) throw EngineError(shortMatrixMessage(matrixLabel, i, geneCount));
       if (value == TokenRead::TooLong) throw EngineError(longTokenMessage(matrixLabel, i + 1, row.name, s + 1, token));
-        const NumberParse parsed = parseNumber(token, row.values[static_cast<std::size_t>(s)]);
+      const NumberParse parsed = parseNumber(token, row.values[static_cast<std::size_t>(s)]);
       if (parsed != NumberParse::Ok) {
         throw EngineError(badValueMessage(matrixLabel, i + 1, row.name, s + 1, token, parsed,
                                           std::is_same_v<Value, float>));

@@ -39,8 +39,8 @@ constexpr std::string_view DimensionsRunFileHint =
 
 // "the paths run file c:\outinfo.txt (/home/.../outinfo.txt)"
 std::string runFileLabel(std::string_view kind, std::string_view name) {
-  return "the " + std::string(kind) + " run file " + std::string(name) + " (" + shortenedPath(resolveHostPath(name)) +
-         ")";
+  const std::string host = shortenedPath(resolveHostPath(name));
+  return "the " + std::string(kind) + " run file " + std::string(name) + " (" + host + ")";
 }
 
 std::string cannotOpen(const std::string& label, const std::string& reason, std::string_view hint) {

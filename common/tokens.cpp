@@ -27,7 +27,7 @@ constexpr std::array<Kind, 256> Kinds = [] {
   return kinds;
 }();
 
-// `c` is a byte read, or EndOfInput, which is of no kind the callers look for but Token.
+// `c` is a byte read, or EndOfInput, which looks like a token byte: loops test for it first.
 Kind kindOf(int c) { return Kinds[static_cast<unsigned char>(c)]; }
 
 }  // namespace
