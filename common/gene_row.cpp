@@ -43,4 +43,14 @@ std::string shortMatrixMessage(const std::string& matrixLabel, int completeRows,
          " genes; correct the gene count or the matrix";
 }
 
+void requireRowsFitLines(const std::string& matrixLabel, std::size_t tokensPerLine, int sampleCount) {
+  const std::size_t rowTokens = static_cast<std::size_t>(sampleCount) + 1;
+  if (tokensPerLine < 2 || tokensPerLine % rowTokens == 0 || rowTokens % tokensPerLine == 0) return;
+  const std::size_t values = tokensPerLine - 1;
+  throw EngineError("matrix file " + matrixLabel + ": every line of the matrix holds a name and " +
+                    std::to_string(values) + (values == 1 ? " value" : " values") +
+                    ", but the dimensions run file gives " + std::to_string(sampleCount) +
+                    (sampleCount == 1 ? " sample" : " samples") + "; correct the sample count");
+}
+
 }  // namespace clustering

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,11 +55,18 @@ std::string longTokenMessage(const std::string& matrixLabel, int row, const std:
                              const std::string& token);
 std::string shortMatrixMessage(const std::string& matrixLabel, int completeRows, int geneCount);
 
+// Refuses a sample count that rows cannot line up with: when every line holds the same number
+// of tokens, at least 2, and neither that number nor 1 + sampleCount is a multiple of the
+// other, a name and sampleCount values can be no row of this table, and reading on would take
+// values for names (in silence where the names are numbers).
+void requireRowsFitLines(const std::string& matrixLabel, std::size_t tokensPerLine, int sampleCount);
+
 // Reads `geneCount` rows of a name and `sampleCount` numbers each. A value that is no number or
-// does not fit, a name or value longer than MaxTokenLength, and a matrix that ends before the
-// last row is complete, are refused; whatever follows the last row is never read. The table
-// grows with the rows read, so a gene count far beyond the matrix (a slip of the keyboard) meets
-// the short-matrix refusal, not the memory limit.
+// does not fit, a name or value longer than MaxTokenLength, a matrix that ends before the last
+// row is complete, and a sample count the lines of the matrix say is wrong (see
+// requireRowsFitLines) are refused; whatever follows the line of the last row is never read.
+// The table grows with the rows read, so a gene count far beyond the matrix (a slip of the
+// keyboard) meets the short-matrix refusal, not the memory limit.
 template <typename Row>
 std::vector<Row> loadGeneRows(TokenReader& matrix, const std::string& matrixLabel, int geneCount,
                               int sampleCount) {
@@ -81,6 +90,10 @@ std::vector<Row> loadGeneRows(TokenReader& matrix, const std::string& matrixLabe
                                           std::is_same_v<Value, float>));
       }
     }
+  }
+  // A line of more tokens than a row can hold holds several rows.
+  if (const std::optional<std::size_t> tokensPerLine = matrix.tokensOnEveryLine(std::size_t{MaxSamples} + 1)) {
+    requireRowsFitLines(matrixLabel, *tokensPerLine, sampleCount);
   }
   return rows;
 }

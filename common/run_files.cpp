@@ -13,13 +13,19 @@ namespace clustering {
 
 std::optional<RunPath> readRunPath(TokenReader& runFile) {
   std::string token;
-  if (runFile.next(token) == TokenRead::End) return std::nullopt;
+  TokenRead read = runFile.next(token);
+  if (read == TokenRead::End) return std::nullopt;
   RunPath path{token};
-  while (token.find('.') == std::string::npos) {
-    if (runFile.next(token) == TokenRead::End) break;  // a path also ends at the end of the file
+  while (read == TokenRead::Token && token.find('.') == std::string::npos) {
+    read = runFile.next(token);
+    if (read == TokenRead::End) break;  // a path also ends at the end of the file
     path.text += ' ';
     path.text += token;
     ++path.pieces;
+    if (path.text.size() > MaxTokenLength) {
+      path.text.resize(MaxTokenLength);
+      break;
+    }
   }
   return path;
 }
@@ -33,8 +39,8 @@ constexpr std::string_view DimensionsRunFileHint =
 
 // "the paths run file c:\outinfo.txt (/home/.../outinfo.txt)"
 std::string runFileLabel(std::string_view kind, std::string_view name) {
-  return "the " + std::string(kind) + " run file " + std::string(name) + " (" +
-         printable(resolveHostPath(name).native()) + ")";
+  const std::string host = shortenedPath(resolveHostPath(name));
+  return "the " + std::string(kind) + " run file " + std::string(name) + " (" + host + ")";
 }
 
 std::string cannotOpen(const std::string& label, const std::string& reason, std::string_view hint) {
@@ -86,8 +92,12 @@ RunPaths readPathsRunFile() {
   const std::optional<RunPath> matrixPath = readRunPath(runTokens);
   if (!matrixPath) throw EngineError(label + " holds no matrix path; line 1 must name the matrix file");
   MatrixFile matrix = openMatrix(*matrixPath);
+  const std::size_t matrixPathLine = runTokens.line();
   const std::optional<RunPath> resultPath = readRunPath(runTokens);
-  if (!resultPath) throw EngineError(label + " holds no result path; line 2 must name the result file");
+  if (!resultPath) {
+    throw EngineError(label + " holds no result path after the matrix path on line " + std::to_string(matrixPathLine) +
+                      "; the line after it must name the result file");
+  }
   return RunPaths{std::move(matrix), resolveHostPath(resultPath->text)};
 }
 
@@ -102,22 +112,22 @@ Dimensions readDimensionsRunFile() {
 Dimensions parseDimensions(std::istream& text, const std::string& label) {
   TokenReader tokens(text);
   Dimensions counts;
-  const char* what[2] = {"gene count (line 1)", "sample count (line 2)"};
+  const char* what[2] = {"gene count", "sample count"};
   int* targets[2] = {&counts.geneCount, &counts.sampleCount};
   for (int k = 0; k < 2; ++k) {
     std::string token;
     const TokenRead read = tokens.next(token);
     if (read == TokenRead::End) {
-      throw EngineError(label + " holds no " + what[k] +
+      // Where the count was looked for: line 1, or after the gene count, wherever that stood.
+      const std::string place = k == 0 ? " (line 1)" : " after the gene count on line " + std::to_string(tokens.line());
+      throw EngineError(label + " holds no " + what[k] + place +
                         "; it must hold the number of genes and the number of samples, one whole number per line");
     }
+    const std::string found =
+        std::string(what[k]) + " (line " + std::to_string(tokens.line()) + ") " + quotedToken(token);
     const NumberParse parsed = read == TokenRead::Token ? parseWholeNumber(token, *targets[k]) : NumberParse::NotANumber;
-    if (parsed == NumberParse::OutOfRange) {
-      throw EngineError(label + ": the " + what[k] + " " + quotedToken(token) + " is too large");
-    }
-    if (parsed != NumberParse::Ok) {
-      throw EngineError(label + ": the " + what[k] + " " + quotedToken(token) + " is not a whole number");
-    }
+    if (parsed == NumberParse::OutOfRange) throw EngineError(label + ": the " + found + " is too large");
+    if (parsed != NumberParse::Ok) throw EngineError(label + ": the " + found + " is not a whole number");
   }
   return counts;
 }

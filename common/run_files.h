@@ -22,8 +22,9 @@ namespace clustering {
 
 // One path from the paths run file: white-space separated tokens joined with single blanks,
 // ending with the first token that holds a '.', or at the end of the file. No token where a
-// path begins gives nothing. A token cut at MaxTokenLength is kept cut: no such path can name
-// a file, and opening it says so.
+// path begins gives nothing. A path is never grown beyond MaxTokenLength bytes, a token cut
+// there ends it, and nothing after the cut is read: no such path can name a file, and opening
+// it says so.
 struct RunPath {
   std::string text;
   int pieces = 1;  // the tokens joined into it

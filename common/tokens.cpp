@@ -1,34 +1,121 @@
 #include "common/tokens.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace clustering {
 
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+namespace {
+
+constexpr int EndOfInput = std::char_traits<char>::eof();
+constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// What a byte is to the reader, looked up at once: most bytes read are token bytes, which
+// would otherwise be compared with every white-space character.
+enum class Kind : unsigned char { Token, Blank, LineBreak };
+
+constexpr std::array<Kind, 256> Kinds = [] {
+  std::array<Kind, 256> kinds{};
+  for (unsigned char c : {' ', '\t', '\v', '\f'}) kinds[c] = Kind::Blank;
+  kinds['\n'] = Kind::LineBreak;
+  kinds['\r'] = Kind::LineBreak;
+  return kinds;
+}();
+
+// `c` is a byte read, or EndOfInput, which looks like a token byte: loops test for it first.
+Kind kindOf(int c) { return Kinds[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+bool isWhiteSpace(char c) { return kindOf(c) != Kind::Token; }
 
 TokenRead TokenReader::next(std::string& token) {
-  constexpr int End = std::char_traits<char>::eof();
   std::streambuf* buffer = in_.rdbuf();
   if (buffer == nullptr) return TokenRead::End;
   int c = buffer->sgetc();
-  while (c != End && isWhiteSpace(static_cast<char>(c))) c = buffer->snextc();
-  if (c == End) return TokenRead::End;
-  token.clear();
-  while (c != End && !isWhiteSpace(static_cast<char>(c))) {
-    if (token.size() == MaxTokenLength) {
-      while (c != End && !isWhiteSpace(static_cast<char>(c))) c = buffer->snextc();
-      return TokenRead::TooLong;
+  std::size_t markBytes = 0;  // the bytes of a byte-order mark taken at the start
+  if (atStart_) {
+    atStart_ = false;
+    while (markBytes < std::size(ByteOrderMark) && c == ByteOrderMark[markBytes]) {
+      c = buffer->snextc();
+      ++markBytes;
     }
+    if (markBytes == std::size(ByteOrderMark)) markBytes = 0;
+  }
+  if (markBytes == 0) {
+    std::size_t line = line_;
+    bool afterCarriageReturn = false;  // a token, a mark or the start of the input lies before `c`
+    for (; c != EndOfInput; c = buffer->snextc()) {
+      const Kind kind = kindOf(c);
+      if (kind == Kind::Token) break;
+      if (kind == Kind::LineBreak && (c == '\r' || !afterCarriageReturn)) ++line;
+      afterCarriageReturn = c == '\r';
+    }
+    if (c == EndOfInput) return TokenRead::End;  // the line stays the last token's
+    if (line != line_) {
+      closeLine();
+      line_ = line;
+    }
+    token.clear();
+  } else {
+    // Only the start of a mark: its bytes begin the first token.
+    token.assign(reinterpret_cast<const char*>(ByteOrderMark), markBytes);
+  }
+  ++tokensOnLine_;
+  while (c != EndOfInput && kindOf(c) == Kind::Token) {
+    if (token.size() == MaxTokenLength) return TokenRead::TooLong;
     token += static_cast<char>(c);
     c = buffer->snextc();
   }
   return TokenRead::Token;
+}
+
+void TokenReader::closeLine() {
+  if (tokensOnLine_ == 0) return;
+  if (tokensPerLine_ == 0) {
+    tokensPerLine_ = tokensOnLine_;
+  } else if (tokensOnLine_ != tokensPerLine_) {
+    linesAlike_ = false;
+  }
+  tokensOnLine_ = 0;
+}
+
+std::optional<std::size_t> TokenReader::tokensOnEveryLine(std::size_t mostOnALoneLine) {
+  if (!linesAlike_) return std::nullopt;
+  if (tokensOnLine_ > 0) {
+    const std::size_t most = tokensPerLine_ != 0 ? tokensPerLine_ : mostOnALoneLine;
+    if (tokensOnLine_ > most) return std::nullopt;
+    const std::optional<std::size_t> rest = countRestOfLine(most - tokensOnLine_);
+    if (!rest) return std::nullopt;
+    tokensOnLine_ += *rest;
+    closeLine();
+  }
+  if (!linesAlike_ || tokensPerLine_ == 0) return std::nullopt;
+  return tokensPerLine_;
+}
+
+// How many tokens lie between the reader's place and the end of its line, counted without
+// keeping them; nothing when there are more than `most`, or one is longer than MaxTokenLength.
+std::optional<std::size_t> TokenReader::countRestOfLine(std::size_t most) {
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr) return 0;
+  int c = buffer->sgetc();
+  std::size_t count = 0;
+  for (;;) {
+    while (c != EndOfInput && kindOf(c) == Kind::Blank) c = buffer->snextc();
+    if (c == EndOfInput || kindOf(c) == Kind::LineBreak) return count;
+    if (count == most) return std::nullopt;
+    ++count;
+    for (std::size_t length = 0; c != EndOfInput && kindOf(c) == Kind::Token; ++length) {
+      if (length == MaxTokenLength) return std::nullopt;
+      c = buffer->snextc();
+    }
+  }
 }
 
 namespace {

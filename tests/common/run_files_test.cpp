@@ -5,6 +5,7 @@
 
 #include "common/failure.h"
 #include "common/host_path.h"
+#include "common/printable.h"
 #include "common/run_files.h"
 
 using namespace clustering;
@@ -58,6 +59,14 @@ TEST(ReadRunPath, APathWithoutADotTakesTheNextTokensAndEndsAtTheEndOfTheFile) {
   EXPECT_TRUE(runPaths("\r\n \r\n").empty());
 }
 
+TEST(ReadRunPath, APathOfManyPiecesIsCutAtTheBoundAndEndsThere) {
+  std::string pieces;
+  for (std::size_t i = 0; i < MaxTokenLength; ++i) pieces += "x ";
+  const std::vector<std::string> paths = runPaths(pieces + "\r\nout.txt");
+  ASSERT_FALSE(paths.empty());
+  EXPECT_EQ(paths[0].size(), MaxTokenLength);
+}
+
 TEST(Dimensions, TheFirstTwoWholeNumbersCountWhereverTheLinesBreak) {
   const Dimensions two = countsOf("120\r\n40\r\n");
   EXPECT_EQ(two.geneCount, 120);
@@ -68,16 +77,22 @@ TEST(Dimensions, TheFirstTwoWholeNumbersCountWhereverTheLinesBreak) {
   const Dimensions oneLine = countsOf("  7 3");
   EXPECT_EQ(oneLine.geneCount, 7);
   EXPECT_EQ(oneLine.sampleCount, 3);
+  const Dimensions marked = countsOf("\xef\xbb\xbf" "120\r\n40\r\n");  // saved with a byte-order mark
+  EXPECT_EQ(marked.geneCount, 120);
+  EXPECT_EQ(marked.sampleCount, 40);
 }
 
 TEST(Dimensions, CountsThatCannotBeReadAreRefusedNotLeftAtZero) {
-  EXPECT_EQ(refusal("\r\n12\r\n"), "dims holds no sample count (line 2); it must hold the number of genes and the "
-                                   "number of samples, one whole number per line");
+  EXPECT_EQ(refusal("\r\n12\r\n"), "dims holds no sample count after the gene count on line 2; it must hold the "
+                                   "number of genes and the number of samples, one whole number per line");
   EXPECT_EQ(refusal(""), "dims holds no gene count (line 1); it must hold the number of genes and the number of "
                          "samples, one whole number per line");
   EXPECT_EQ(refusal("120abc\r\n40\r\n"), "dims: the gene count (line 1) \"120abc\" is not a whole number");
   EXPECT_EQ(refusal("12\r\nforty\r\n"), "dims: the sample count (line 2) \"forty\" is not a whole number");
   EXPECT_EQ(refusal("12\r\n99999999999\r\n"), "dims: the sample count (line 2) \"99999999999\" is too large");
+  // Lines named as they are, whatever ends them.
+  EXPECT_EQ(refusal("\r\n\r\n12 x\r\n"), "dims: the sample count (line 3) \"x\" is not a whole number");
+  EXPECT_EQ(refusal("\n\n\r12\r1.5"), "dims: the sample count (line 5) \"1.5\" is not a whole number");
 }
 
 TEST(Dimensions, NegativeTooManySamplesAndNoGenesAreRefused) {
@@ -108,4 +123,19 @@ TEST(HostPath, DriveCPathsLiveUnderTheDriveFolderWithBackslashesAsSeparators) {
   ::unsetenv("CLUSTERING_DRIVE_C");
   ::setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(resolveHostPath("c:\\doutinfo.txt"), std::filesystem::path("/home/someone/.clustering/drive_c/doutinfo.txt"));
+}
+
+TEST(RunFiles, AHostPathInARunFileMessageIsCutAsOtherPathsAre) {
+  const std::string folder = "/" + std::string(QuotedPathLimit + 100, 'd');
+  ::setenv("CLUSTERING_DRIVE_C", folder.c_str(), 1);
+  try {
+    readRunFiles(ZeroGenes::Allow);
+    ADD_FAILURE() << "accepted";
+  } catch (const EngineError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot open the paths run file c:\\outinfo.txt (" +
+                                             folder.substr(0, QuotedPathLimit) +
+                                             "...): File name too long; choose the input and result files in the "
+                                             "front end, or write the file by hand");
+  }
+  ::unsetenv("CLUSTERING_DRIVE_C");
 }

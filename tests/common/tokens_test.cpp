@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "common/tokens.h"
@@ -79,16 +80,54 @@ TEST(Numbers, WholeNumbersFitThirtyTwoBits) {
   EXPECT_EQ(parseWholeNumber("+", value), NumberParse::NotANumber);
 }
 
-TEST(Tokens, ATokenBeyondTheBoundIsCutThereAndTheNextOneReadWhole) {
+namespace {
+
+// A source without end and without white space, as a sparse file of a terabyte reads; it counts
+// the bytes taken from it.
+struct EndlessToken : std::streambuf {
+  int_type underflow() override {
+    handedOut += block.size();
+    setg(block.data(), block.data(), block.data() + block.size());
+    return traits_type::to_int_type(block[0]);
+  }
+  std::array<char, 4096> block{};
+  std::size_t handedOut = 0;
+};
+
+}  // namespace
+
+TEST(Tokens, ATokenIsReadWholeUpToTheBoundAndNotOneBlockBeyondIt) {
   const std::string atBound(MaxTokenLength, '7');
-  std::istringstream in(atBound + " " + atBound + "8 next");
+  std::istringstream in(atBound + " next");
   TokenReader reader(in);
   std::string token;
   EXPECT_EQ(reader.next(token), TokenRead::Token);
   EXPECT_EQ(token, atBound);
-  EXPECT_EQ(reader.next(token), TokenRead::TooLong);
-  EXPECT_EQ(token, atBound);
   EXPECT_EQ(reader.next(token), TokenRead::Token);
   EXPECT_EQ(token, "next");
-  EXPECT_EQ(reader.next(token), TokenRead::End);
+
+  EndlessToken endless;
+  std::istream source(&endless);
+  TokenReader cut(source);
+  EXPECT_EQ(cut.next(token), TokenRead::TooLong);
+  EXPECT_EQ(token, std::string(MaxTokenLength, '\0'));
+  EXPECT_LE(endless.handedOut, MaxTokenLength + endless.block.size());
+}
+
+TEST(Tokens, AByteOrderMarkAtTheStartIsNoPartOfTheFirstToken) {
+  EXPECT_EQ(allTokens("\xef\xbb\xbfg1 1\r\n"), (std::vector<std::string>{"g1", "1"}));
+  EXPECT_EQ(allTokens("\xef\xbb\xbf\r\n5"), (std::vector<std::string>{"5"}));
+  EXPECT_TRUE(allTokens("\xef\xbb\xbf").empty());
+  // Only a whole mark, and only at the start.
+  EXPECT_EQ(allTokens("\xef\xbbx \xef\xbb\xbf"), (std::vector<std::string>{"\xef\xbbx", "\xef\xbb\xbf"}));
+  EXPECT_EQ(allTokens("\xef"), (std::vector<std::string>{"\xef"}));
+}
+
+TEST(Tokens, EveryKindOfLineEndEndsOneLine) {
+  std::istringstream in("a\r\nb\rc\nd \r\n\r\n\te f\n\rg");
+  TokenReader reader(in);
+  std::string token;
+  std::string lines;
+  while (reader.next(token) != TokenRead::End) lines += token + std::to_string(reader.line()) + " ";
+  EXPECT_EQ(lines, "a1 b2 c3 d4 e6 f6 g8 ");
 }

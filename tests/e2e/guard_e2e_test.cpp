@@ -65,12 +65,19 @@ const std::string ListingOverRunFile =
     ", which it would replace; remove outputcluster.txt from the working folder or start the engine in another folder";
 const std::string RowHint = "; every row must be a gene name followed by one number per sample";
 
-// What each file holds: its bytes when it is a regular file, else its kind (or that it is absent).
+// What each file holds: its bytes when it is a regular file (its size when it is a sparse one
+// too large to read), else its kind (or that it is absent).
 std::map<fs::path, std::string> contentsOf(const std::vector<fs::path>& files) {
   std::map<fs::path, std::string> contents;
   for (const fs::path& file : files) {
     const fs::file_status status = fs::status(file);
-    contents[file] = fs::is_regular_file(status) ? readFile(file) : "kind " + std::to_string(int(status.type()));
+    if (!fs::is_regular_file(status)) {
+      contents[file] = "kind " + std::to_string(int(status.type()));
+    } else if (fs::file_size(file) > (std::uintmax_t{1} << 30)) {
+      contents[file] = "size " + std::to_string(fs::file_size(file));
+    } else {
+      contents[file] = readFile(file);
+    }
   }
   return contents;
 }
@@ -141,6 +148,13 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
   };
   const std::string longToken(std::size_t{3} << 19, 'x');  // 1.5 MiB
   const std::string cutQuote = "\"" + std::string(60, 'x') + "\"...";
+  // A terabyte of zero bytes that takes no room on disk: refused after its first mebibyte.
+  const auto sparse = [](const fs::path& path) {
+    writeFile(path, "");
+    fs::resize_file(path, std::uintmax_t{1} << 40);
+  };
+  std::string zeros;
+  for (int i = 0; i < 60; ++i) zeros += "\\x00";
   const Case cases[] = {
       {"matrix a named pipe", false, [](EngineRun& run, auto&) { makeFifo(run.matrixFile()); },
        [](const EngineRun& run) {
@@ -244,10 +258,11 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
          return "matrix file " + quotedHost(run.matrixFile()) +
                 ": row 1 (gene \"g1\"), sample 1: \"\\x1b]0;owned\\x07\" is not a number" + RowHint;
        }},
-      {"gene name with control bytes", false, withMatrix(crlf("g\x1b[2Jone\tNA\n")),
+      {"gene name with control bytes and a right-to-left override", false,
+       withMatrix(crlf("g\x1b[2J\xe2\x80\xaeone\tNA\n")),
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) +
-                ": row 1 (gene \"g\\x1b[2Jone\"), sample 1: \"NA\" is not a number" + RowHint;
+                ": row 1 (gene \"g\\x1b[2J\\xe2\\x80\\xaeone\"), sample 1: \"NA\" is not a number" + RowHint;
        }},
       {"value longer than a mebibyte", false, withMatrix("g1\t" + longToken + "\r\n"),
        [=](const EngineRun& run) {
@@ -258,6 +273,33 @@ TEST(GuardedFiles, EveryEngineRefusesWhatItCannotSafelyReadOrWriteAndKeepsItsInp
        [=](const EngineRun& run) {
          return "matrix file " + quotedHost(run.matrixFile()) + ": row 1: the gene name " + cutQuote +
                 " is longer than 1048576 characters" + RowHint;
+       }},
+      {"matrix a sparse terabyte", false, [=](EngineRun& run, auto&) { sparse(run.matrixFile()); },
+       [=](const EngineRun& run) {
+         return "matrix file " + quotedHost(run.matrixFile()) + ": row 1: the gene name \"" + zeros +
+                "\"... is longer than 1048576 characters" + RowHint;
+       }},
+      {"dimensions run file a sparse terabyte", false,
+       [=](EngineRun& run, auto&) { sparse(run.driveC() / "doutinfo.txt"); },
+       [=](const EngineRun& run) {
+         return run.dimensionsRunFileLabel() + ": the gene count (line 1) \"" + zeros + "\"... is not a whole number";
+       }},
+      {"paths run file a sparse terabyte", false,
+       [=](EngineRun& run, auto&) { sparse(run.driveC() / "outinfo.txt"); },
+       [](const EngineRun&) {
+         std::string quoted = "\"";
+         for (int i = 0; i < 4096; ++i) quoted += "\\x00";
+         return "cannot open the matrix file " + quoted + "\"...: No such file or directory";
+       }},
+      {"sample count that numbered genes' lines cannot hold", false,
+       [](EngineRun& run, auto&) {
+         writeFile(run.matrixFile(), crlf("101\t1.5\t2\t3\n102\t4\t5\t6\n103\t7\t8\t9\n104\t1\t2\t3\n105\t4\t5\t6\n"));
+         run.writeDimensionsRunFile(crlf("5\n2\n"));
+       },
+       [](const EngineRun& run) {
+         return "matrix file " + quotedHost(run.matrixFile()) +
+                ": every line of the matrix holds a name and 3 values, but the dimensions run file gives 2 samples; "
+                "correct the sample count";
        }},
       {"gene count with a control byte", false,
        [](EngineRun& run, auto&) { run.writeDimensionsRunFile("5\x1b\r\n1\r\n"); },

@@ -370,7 +370,9 @@ TEST(VarnekRefusal, AMatrixNamedLikeTheListingInTheWorkingFolderIsKept) {
 TEST(VarnekRefusal, APathsRunFileWithoutAResultPath) {
   EngineRun run;
   run.prepare(FiveGenes, 5, 1);
-  const std::string noResult = run.pathsRunFileLabel() + " holds no result path; line 2 must name the result file";
+  const std::string noResult = run.pathsRunFileLabel() +
+                               " holds no result path after the matrix path on line 1; the line after it must name the "
+                               "result file";
   run.writePathsRunFile(crlf("C:\\data\\matrix.txt\n"));
   expectRefusal(run, "100\n", noResult);
   run.writePathsRunFile("C:\\data\\matrix.txt \r\n \t\r\n");
@@ -393,7 +395,7 @@ TEST(VarnekRefusal, CountsThatCannotBeUsed) {
   };
   const Case cases[] = {
       {"", dims + " holds no gene count (line 1)" + twoNumbers},
-      {"\r\n12\r\n", dims + " holds no sample count (line 2)" + twoNumbers},
+      {"\r\n12\r\n", dims + " holds no sample count after the gene count on line 2" + twoNumbers},
       {"120abc\r\n1\r\n", dims + ": the gene count (line 1) \"120abc\" is not a whole number"},
       {"5\r\none\r\n", dims + ": the sample count (line 2) \"one\" is not a whole number"},
       {"5\r\n1.0\r\n", dims + ": the sample count (line 2) \"1.0\" is not a whole number"},
