@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "birch/birch.h"
+#include "common/squared_distance.h"
 
 namespace birch {
 
