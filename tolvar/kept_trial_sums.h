@@ -46,7 +46,6 @@ class KeptTrialSums {
   // one the rows were counted with.
   void recount(const SubsetRows& subset, const FixedPointCost& cost, const std::vector<CountedTerm>& terms);
 
-  int first() const { return first_; }
   std::int64_t shared(int candidate) const { return shared_[static_cast<std::size_t>(candidate - first_)]; }
   std::int64_t perSlot(int candidate, int slot) const {
     return perSlot_[static_cast<std::size_t>(candidate - first_) * clusterCount_ + static_cast<std::size_t>(slot)];
