@@ -1,4 +1,4 @@
-// Every candidate's trial costs in whole units (fixed_point_cost.h), kept from sweep to sweep.
+// Every candidate's trial costs in whole units (fast_sweep_fixed_point_cost.h), kept from sweep to sweep.
 //
 // Trial (F, s) puts candidate F into slot s. A counted position q (a non-medoid other than F)
 // then adds the smaller of its distance to F and of D_s(q), the nearest medoid outside slot s:
@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tolvar/fixed_point_cost.h"
-#include "tolvar/subset_rows.h"
+#include "tolvar/fast_sweep_fixed_point_cost.h"
+#include "tolvar/fast_sweep_subset_rows.h"
 #include "tolvar/tolvar.h"
 
 namespace tolvar {
