@@ -16,6 +16,7 @@
 
 #include "common/gene_row.h"
 #include "common/packed_vectors.h"
+#include "common/squared_distance.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ double referencePass(const std::vector<double>& values, int geneCount, int sampl
     const double* a = values.data() + static_cast<std::size_t>(i) * sampleCount;
     for (int j = i + 1; j < geneCount; ++j) {
       const double* b = values.data() + static_cast<std::size_t>(j) * sampleCount;
-      double sum = 0.0;
-      for (int s = 0; s < sampleCount; ++s) {
-        const double difference = a[s] - b[s];
-        sum = sum + difference * difference;
-      }
-      checksum += sum;
+      checksum += clustering::squaredDistance(a, b, sampleCount);
     }
   }
   return checksum;

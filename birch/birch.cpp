@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/squared_distance.h"
+
 namespace birch {
 
 namespace {
+
+// A feature's centroid as the distances read it: each quotient linearSum[s] / count computed
+// afresh where the sum takes sample s.
+struct CentroidOf {
+  const ClusteringFeature& feature;
+  double operator[](int s) const { return feature.linearSum[s] / feature.count; }
+};
 
 void found(FeatureTable& table, const GeneRow& row, int rowIndex, int sampleCount) {
   ClusteringFeature& feature = table.features.emplace_back();
@@ -34,21 +43,11 @@ void join(FeatureTable& table, int featureIndex, const GeneRow& row, int rowInde
 }  // namespace
 
 double centroidDistance(const ClusteringFeature& feature, const GeneRow& row, int sampleCount) {
-  double sum = 0.0;
-  for (int s = 0; s < sampleCount; ++s) {
-    const double difference = feature.linearSum[s] / feature.count - row.values[s];
-    sum = sum + difference * difference;
-  }
-  return std::sqrt(sum);
+  return std::sqrt(clustering::squaredDistance(CentroidOf{feature}, row.values, sampleCount));
 }
 
 double centroidDistance(const ClusteringFeature& a, const ClusteringFeature& b, int sampleCount) {
-  double sum = 0.0;
-  for (int s = 0; s < sampleCount; ++s) {
-    const double difference = a.linearSum[s] / a.count - b.linearSum[s] / b.count;
-    sum = sum + difference * difference;
-  }
-  return std::sqrt(sum);
+  return std::sqrt(clustering::squaredDistance(CentroidOf{a}, CentroidOf{b}, sampleCount));
 }
 
 FeatureTable absorbRows(const std::vector<GeneRow>& rows, int sampleCount, double thresholdDistance,

@@ -98,7 +98,7 @@ class LiteralNearestFeature final : public NearestFeatureSearch {
 
 // The centroids kept packed; a distance is cut short once it is sure to exceed the threshold
 // or the best so far.
-class PrunedNearestFeature final : public NearestFeatureSearch {
+class FastNearestFeature final : public NearestFeatureSearch {
  public:
   void start(int geneCount, int sampleCount, double thresholdDistance) override;
   NearestFeature nearest(const FeatureTable& table, const GeneRow& row) override;
@@ -150,9 +150,9 @@ class LiteralClosestFeatures final : public ClosestFeaturesSearch {
 
 // Each live feature keeps its nearest partner of higher index (clustering::NearestPartners),
 // and reserves `reserveSize` more.
-class KeptClosestFeatures final : public ClosestFeaturesSearch {
+class FastClosestFeatures final : public ClosestFeaturesSearch {
  public:
-  explicit KeptClosestFeatures(int reserveSize = clustering::NearestPartners::DefaultReserveSize)
+  explicit FastClosestFeatures(int reserveSize = clustering::NearestPartners::DefaultReserveSize)
       : reserveSize_(reserveSize) {}
   void start(const FeatureTable& table, int sampleCount) override;
   std::optional<FeaturePair> closestPair(const FeatureTable& table) override;

@@ -26,10 +26,10 @@ int main() {
 
     const std::vector<GeneRow> rows = paths.matrix.loadRows<GeneRow>(counts.geneCount, counts.sampleCount);
 
-    ProgramStep<birch::LiteralNearestFeature, birch::PrunedNearestFeature> nearestFeature;
+    ProgramStep<birch::LiteralNearestFeature, birch::FastNearestFeature> nearestFeature;
     birch::FeatureTable table = birch::absorbRows(rows, counts.sampleCount, thresholdDistance, nearestFeature);
     std::cout << "Clustering started\n" << std::flush;
-    ProgramStep<birch::LiteralClosestFeatures, birch::KeptClosestFeatures> closestFeatures;
+    ProgramStep<birch::LiteralClosestFeatures, birch::FastClosestFeatures> closestFeatures;
     const birch::MergeOutcome merged =
         birch::mergeClosestFeatures(table, counts.sampleCount, minClusterCount, closestFeatures);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/squared_distance.h"  // the distance between rows
 #include "common/tokens.h"
 
 namespace clustering {
@@ -30,21 +31,6 @@ struct BasicGeneRow {
 };
 
 using GeneRow = BasicGeneRow<double>;
-
-// Euclidean distance over the first `sampleCount` values: squared differences summed in sample
-// order, the running sum rounded to double after each addition, then the square root.
-inline double euclideanDistance(const double* a, const double* b, int sampleCount) {
-  double sum = 0.0;
-  for (int s = 0; s < sampleCount; ++s) {
-    const double difference = a[s] - b[s];
-    sum = sum + difference * difference;
-  }
-  return std::sqrt(sum);
-}
-
-inline double euclideanDistance(const GeneRow& a, const GeneRow& b, int sampleCount) {
-  return euclideanDistance(a.values.data(), b.values.data(), sampleCount);
-}
 
 // The message for a matrix value that cannot be used, naming row (1-based), gene, sample
 // (1-based) and token, the gene and the token quoted as printable.h quotes them.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/gene_row.h"
+#include "common/squared_distance.h"
 
 namespace clustering {
 

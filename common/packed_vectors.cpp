@@ -2,12 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "common/squared_distance_lanes.h"
 
 namespace clustering {
 
@@ -33,10 +30,7 @@ void baselineGroup(const double* query, const double* blocks, std::size_t blockS
     for (int s = 0; s < sampleCount; ++s) {
       const double q = query[s];
       const double* values = block + static_cast<std::size_t>(s) * Lanes;
-      for (int k = 0; k < Lanes; ++k) {
-        const double difference = values[k] - q;
-        lane[k] = lane[k] + difference * difference;
-      }
+      for (int k = 0; k < Lanes; ++k) lane[k] = plusSquaredDifference(lane[k], values[k], q);
       if (mayStop && (s + 1) % SamplesBetweenBoundChecks == 0) {
         bool allAbove = true;
         for (int k = 0; k < Lanes; ++k) allAbove = allAbove && lane[k] > bound;
@@ -67,9 +61,9 @@ __attribute__((target("avx512f"))) void avx512Blocks(const double* query, const 
   for (int s = 0; s < sampleCount; ++s) {
     const __m512d q = _mm512_set1_pd(query[s]);
     for (int g = 0; g < Group; ++g) {
-      const __m512d difference =
-          _mm512_sub_pd(_mm512_load_pd(blocks + static_cast<std::size_t>(g) * blockSize + static_cast<std::size_t>(s) * Lanes), q);
-      sum[g] = _mm512_add_pd(sum[g], _mm512_mul_pd(difference, difference));
+      const __m512d values =
+          _mm512_load_pd(blocks + static_cast<std::size_t>(g) * blockSize + static_cast<std::size_t>(s) * Lanes);
+      sum[g] = plusSquaredDifference(sum[g], values, q);
     }
     if (mayStop && (s + 1) % SamplesBetweenBoundChecks == 0) {
       bool allAbove = true;
@@ -103,8 +97,7 @@ __attribute__((target("avx2"))) void avx2Blocks(const double* query, const doubl
     for (int g = 0; g < 2 * Group; ++g) {
       const double* values =
           blocks + static_cast<std::size_t>(g / 2) * blockSize + static_cast<std::size_t>(s) * Lanes + (g % 2) * 4;
-      const __m256d difference = _mm256_sub_pd(_mm256_load_pd(values), q);
-      sum[g] = _mm256_add_pd(sum[g], _mm256_mul_pd(difference, difference));
+      sum[g] = plusSquaredDifference(sum[g], _mm256_load_pd(values), q);
     }
     if (mayStop && (s + 1) % SamplesBetweenBoundChecks == 0) {
       bool allAbove = true;
@@ -148,10 +141,7 @@ __attribute__((target("avx512f"))) void avx512Tile(const double* const* queries,
     }
     for (int q = 0; q < Queries; ++q) {
       const __m512d query = _mm512_set1_pd(queries[q][s]);
-      for (int b = 0; b < Blocks; ++b) {
-        const __m512d difference = _mm512_sub_pd(values[b], query);
-        sum[q][b] = _mm512_add_pd(sum[q][b], _mm512_mul_pd(difference, difference));
-      }
+      for (int b = 0; b < Blocks; ++b) sum[q][b] = plusSquaredDifference(sum[q][b], values[b], query);
     }
   }
   for (int q = 0; q < Queries; ++q) {
@@ -169,10 +159,8 @@ __attribute__((target("avx2"))) void avx2Tile(const double* const* queries, cons
     const __m256d high = _mm256_load_pd(block + static_cast<std::size_t>(s) * Lanes + 4);
     for (int q = 0; q < Queries; ++q) {
       const __m256d query = _mm256_set1_pd(queries[q][s]);
-      const __m256d dLow = _mm256_sub_pd(low, query);
-      const __m256d dHigh = _mm256_sub_pd(high, query);
-      sum[q][0] = _mm256_add_pd(sum[q][0], _mm256_mul_pd(dLow, dLow));
-      sum[q][1] = _mm256_add_pd(sum[q][1], _mm256_mul_pd(dHigh, dHigh));
+      sum[q][0] = plusSquaredDifference(sum[q][0], low, query);
+      sum[q][1] = plusSquaredDifference(sum[q][1], high, query);
     }
   }
   for (int q = 0; q < Queries; ++q) {
@@ -181,7 +169,7 @@ __attribute__((target("avx2"))) void avx2Tile(const double* const* queries, cons
   }
 }
 
-// The tile kernels for one to four queries.
+// The tile kernels for one to four queries, against one block or two.
 template <int Blocks>
 __attribute__((target("avx512f"))) void avx512TileFor(int queryCount, const double* const* queries,
                                                       const double* blocks, std::size_t blockSize, int sampleCount,
@@ -194,8 +182,19 @@ __attribute__((target("avx512f"))) void avx512TileFor(int queryCount, const doub
   }
 }
 
-__attribute__((target("avx2"))) void avx2TileFor(int queryCount, const double* const* queries, const double* block,
-                                                 int sampleCount, double* sums, std::size_t stride) {
+__attribute__((target("avx512f"))) void avx512Tiles(int queryCount, const double* const* queries,
+                                                    const double* blocks, std::size_t blockSize, int sampleCount,
+                                                    int blockCount, double* sums, std::size_t stride) {
+  if (blockCount == 2) {
+    avx512TileFor<2>(queryCount, queries, blocks, blockSize, sampleCount, sums, stride);
+  } else {
+    avx512TileFor<1>(queryCount, queries, blocks, blockSize, sampleCount, sums, stride);
+  }
+}
+
+// One block at a time.
+__attribute__((target("avx2"))) void avx2Tiles(int queryCount, const double* const* queries, const double* block,
+                                               std::size_t, int sampleCount, int, double* sums, std::size_t stride) {
   switch (queryCount) {
     case 4: avx2Tile<4>(queries, block, sampleCount, sums, stride); break;
     case 3: avx2Tile<3>(queries, block, sampleCount, sums, stride); break;
@@ -231,47 +230,41 @@ __attribute__((target("avx2"))) void avx2CappedRoots(double* values, std::size_t
 
 #endif
 
-constexpr int GroupBlocks = 4;
+// Several queries against `blockCount` blocks (at most the level's TileForm::blocks):
+// sums[q * stride + (b - first block) * Lanes + lane].
+using TileKernel = void (*)(int queryCount, const double* const* queries, const double* blocks, std::size_t blockSize,
+                            int sampleCount, int blockCount, double* sums, std::size_t stride);
 
-struct Dispatch {
-  VectorLevel level = VectorLevel::Baseline;
-  GroupKernel kernel = baselineGroup;
+void baselineTiles(int queryCount, const double* const* queries, const double* blocks, std::size_t blockSize,
+                   int sampleCount, int blockCount, double* sums, std::size_t stride) {
+  for (int q = 0; q < queryCount; ++q) {
+    baselineGroup(queries[q], blocks, blockSize, sampleCount, blockCount, false, 0.0, sums + q * stride);
+  }
+}
+
+struct TileForm {
+  TileKernel kernel;
+  int blocks;  // blocks that one call takes at the most
 };
 
-GroupKernel kernelFor(VectorLevel level) {
-#if defined(__x86_64__)
-  if (level == VectorLevel::Avx512) return avx512Group;
-  if (level == VectorLevel::Avx2) return avx2Group;
-#endif
-  (void)level;
-  return baselineGroup;
-}
+using RootsKernel = void (*)(double* values, std::size_t count, double cap);
 
-bool supported(VectorLevel level) {
-  if (level == VectorLevel::Baseline) return true;
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (level == VectorLevel::Avx2) return __builtin_cpu_supports("avx2");
-  if (level == VectorLevel::Avx512) return __builtin_cpu_supports("avx512f");
+constexpr LevelForms<GroupKernel> GroupKernels{baselineGroup, avx2Group, avx512Group};
+constexpr LevelForms<TileForm> TileForms{{baselineTiles, 1}, {avx2Tiles, 1}, {avx512Tiles, 2}};
+constexpr LevelForms<RootsKernel> RootsKernels{baselineCappedRoots, avx2CappedRoots, avx512CappedRoots};
+#else
+constexpr LevelForms<GroupKernel> GroupKernels{baselineGroup, baselineGroup, baselineGroup};
+constexpr LevelForms<TileForm> TileForms{{baselineTiles, 1}, {baselineTiles, 1}, {baselineTiles, 1}};
+constexpr LevelForms<RootsKernel> RootsKernels{baselineCappedRoots, baselineCappedRoots, baselineCappedRoots};
 #endif
-  return false;
-}
 
-Dispatch& dispatch() {
-  static Dispatch chosen = [] {
-    Dispatch d;
-    for (VectorLevel level : {VectorLevel::Avx2, VectorLevel::Avx512}) {
-      if (supported(level)) d = Dispatch{level, kernelFor(level)};
-    }
-    return d;
-  }();
-  return chosen;
-}
+constexpr int GroupBlocks = 4;
 
 void measure(const double* query, bool mayStopAtAll, const PackedVectors& vectors, int first, int last, double bound,
              double* out) {
   if (first >= last) return;
-  const GroupKernel kernel = dispatch().kernel;
+  const GroupKernel kernel = GroupKernels.forCurrentLevel();
   const std::size_t blockSize = static_cast<std::size_t>(vectors.sampleCount()) * Lanes;
   const int lastBlock = (last - 1) / Lanes;
   double sums[GroupBlocks * Lanes];
@@ -289,32 +282,18 @@ void measure(const double* query, bool mayStopAtAll, const PackedVectors& vector
 
 constexpr int TileQueries = 4;
 
-// Up to TileQueries queries against the blocks of [first, last), `tileBlocks` blocks at a time.
+// Up to TileQueries queries against the blocks of [first, last), as many blocks at a time as the
+// level's tile kernel takes.
 void measureTile(const double* const* queries, int queryCount, const PackedVectors& vectors, int first, int last,
                  double* out, std::size_t outStride) {
-  const VectorLevel level = dispatch().level;
+  const TileForm tile = TileForms.forCurrentLevel();
   const std::size_t blockSize = static_cast<std::size_t>(vectors.sampleCount()) * Lanes;
-  const int tileBlocks = level == VectorLevel::Avx512 ? 2 : 1;
   const int lastBlock = (last - 1) / Lanes;
   constexpr std::size_t Stride = 2 * Lanes;
   double sums[TileQueries * Stride];
-  for (int block = first / Lanes; block <= lastBlock; block += tileBlocks) {
-    const int blocks = lastBlock - block + 1 < tileBlocks ? lastBlock - block + 1 : tileBlocks;
-    const double* values = vectors.block(block);
-#if defined(__x86_64__)
-    if (level == VectorLevel::Avx512 && blocks == 2) {
-      avx512TileFor<2>(queryCount, queries, values, blockSize, vectors.sampleCount(), sums, Stride);
-    } else if (level == VectorLevel::Avx512) {
-      avx512TileFor<1>(queryCount, queries, values, blockSize, vectors.sampleCount(), sums, Stride);
-    } else if (level == VectorLevel::Avx2) {
-      avx2TileFor(queryCount, queries, values, vectors.sampleCount(), sums, Stride);
-    } else
-#endif
-    {
-      for (int q = 0; q < queryCount; ++q) {
-        dispatch().kernel(queries[q], values, blockSize, vectors.sampleCount(), blocks, false, 0.0, sums + q * Stride);
-      }
-    }
+  for (int block = first / Lanes; block <= lastBlock; block += tile.blocks) {
+    const int blocks = lastBlock - block + 1 < tile.blocks ? lastBlock - block + 1 : tile.blocks;
+    tile.kernel(queryCount, queries, vectors.block(block), blockSize, vectors.sampleCount(), blocks, sums, Stride);
     const int tileFirst = block * Lanes;
     const int from = first > tileFirst ? first : tileFirst;
     const int to = last < tileFirst + blocks * Lanes ? last : tileFirst + blocks * Lanes;
@@ -368,54 +347,8 @@ void squaredDistancesBounded(const double* query, bool queryFinite, const Packed
   measure(query, queryFinite, vectors, first, last, bound, out);
 }
 
-double squaredBound(double distance) {
-  if (std::isnan(distance)) return distance;
-  if (distance < 0.0) return -1.0;  // no square root is negative
-  constexpr double Up = std::numeric_limits<double>::infinity();
-  double bound = distance * distance;
-  if (std::isinf(distance)) return bound;
-  while (std::sqrt(bound) > distance) bound = std::nextafter(bound, -Up);
-  while (!std::isinf(bound) && std::sqrt(std::nextafter(bound, Up)) <= distance) bound = std::nextafter(bound, Up);
-  return bound;
-}
-
 void cappedRoots(double* values, std::size_t count, double cap) {
-#if defined(__x86_64__)
-  const VectorLevel level = dispatch().level;
-  if (level == VectorLevel::Avx512) return avx512CappedRoots(values, count, cap);
-  if (level == VectorLevel::Avx2) return avx2CappedRoots(values, count, cap);
-#endif
-  baselineCappedRoots(values, count, cap);
-}
-
-bool allFinite(const double* values, int sampleCount) {
-  for (int s = 0; s < sampleCount; ++s) {
-    if (!std::isfinite(values[s])) return false;
-  }
-  return true;
-}
-
-std::vector<VectorLevel> supportedVectorLevels() {
-  std::vector<VectorLevel> levels;
-  for (VectorLevel level : {VectorLevel::Baseline, VectorLevel::Avx2, VectorLevel::Avx512}) {
-    if (supported(level)) levels.push_back(level);
-  }
-  return levels;
-}
-
-VectorLevel currentVectorLevel() { return dispatch().level; }
-
-void useVectorLevel(VectorLevel level) {
-  if (supported(level)) dispatch() = Dispatch{level, kernelFor(level)};
-}
-
-const char* vectorLevelName(VectorLevel level) {
-  switch (level) {
-    case VectorLevel::Baseline: return "baseline";
-    case VectorLevel::Avx2: return "AVX2";
-    case VectorLevel::Avx512: return "AVX-512";
-  }
-  return "?";
+  RootsKernels.forCurrentLevel()(values, count, cap);
 }
 
 }  // namespace clustering

@@ -2,10 +2,9 @@
 //
 // The vectors lie in blocks of `Lanes`, sample-major inside a block (value s of the block's
 // vectors side by side), so that one instruction takes sample s of several vectors. Each sum is
-// still its own: begun at 0.0, the difference and its square rounded to double, added in sample
-// order, the very sum that euclideanDistance forms, so the results are the same bits whichever
-// instructions the processor offers. The widest that the processor has is chosen at run time
-// (AVX-512, AVX2, else the x86-64 baseline), so one program runs on every x86-64 machine.
+// still its own, the very sum of squaredDistance (squared_distance.h) step for step, so the
+// results are the same bits whichever instructions the processor offers; the kernels are those
+// of the level that vector_level.h chooses.
 //
 // The difference is taken as vector minus query. It is the negation of query minus vector,
 // exactly, so its square and every sum are the same as with the operands the other way round.
@@ -14,6 +13,9 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "common/squared_distance.h"
+#include "common/vector_level.h"
 
 namespace clustering {
 
@@ -72,30 +74,15 @@ void squaredDistances(const double* query, const PackedVectors& vectors, int fir
 void squaredDistancesMany(const double* const* queries, int queryCount, const PackedVectors& vectors, int first,
                           int last, double* out, std::size_t outStride);
 
-// The same, except that a sum may be left once its running value lies above `bound`, when the
-// query and the vector are finite: its squares are never negative, so the running value only
-// grows. An entry above `bound` is then at most the full sum, which lies above `bound` too; an
-// entry not above `bound` is the full sum. The queries and vectors whose values are not all
-// finite are always summed in full (a later infinity minus infinity would make the sum NaN).
+// The early-stopping form of squaredDistances: a sum may be left once its running value lies
+// above `bound`, when the query and the vector are finite. An entry above `bound` is then at
+// most the full sum, which lies above `bound` too; an entry not above `bound` is the full sum.
+// The queries and vectors whose values are not all finite are always summed in full.
 void squaredDistancesBounded(const double* query, bool queryFinite, const PackedVectors& vectors, int first, int last,
                              double bound, double* out);
-
-// The largest squared sum whose square root is at most `distance`: for a squared sum q,
-// sqrt(q) <= distance exactly when q <= squaredBound(distance). NaN stays NaN.
-double squaredBound(double distance);
-
-bool allFinite(const double* values, int sampleCount);
 
 // values[k] becomes the smaller of sqrt(values[k]) and `cap` (`cap` when the root is not a
 // number), for k < count: the correctly rounded root, several at a time.
 void cappedRoots(double* values, std::size_t count, double cap);
-
-// The instruction sets the distances can be measured with. Tests measure with each one that the
-// processor has and expect the same bits.
-enum class VectorLevel { Baseline, Avx2, Avx512 };
-std::vector<VectorLevel> supportedVectorLevels();
-VectorLevel currentVectorLevel();
-void useVectorLevel(VectorLevel level);  // for tests; the level must be supported
-const char* vectorLevelName(VectorLevel level);
 
 }  // namespace clustering

@@ -2,6 +2,8 @@
 // new representative point and the order in which the clusters are written.
 #include "cure/cure.h"
 
+#include "common/squared_distance.h"
+
 namespace cure {
 
 ClusterTables startClusters(const std::vector<GeneRow>& rows) {
@@ -47,11 +49,7 @@ int updateRepresentative(const std::vector<GeneRow>& rows, int sampleCount, int 
   double farthestSquare = 0.0;
   for (int r = head; r < geneCount; ++r) {  // no member lies below its head
     if (tables.clusterHead[r] != head) continue;
-    double square = 0.0;
-    for (int s = 0; s < sampleCount; ++s) {
-      const double difference = clusterMean[s] - rows[r].values[s];
-      square = square + difference * difference;
-    }
+    const double square = clustering::squaredDistance(clusterMean, rows[r].values, sampleCount);
     if (square > farthestSquare) {
       farthestSquare = square;
       farthestMember = r;

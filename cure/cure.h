@@ -90,9 +90,9 @@ class LiteralClosestPairs final : public ClosestPairSearch {
 
 // Each live head keeps its nearest higher head between steps (clustering::NearestPartners),
 // and reserves `reserveSize` more.
-class KeptClosestPairs final : public ClosestPairSearch {
+class FastClosestPairs final : public ClosestPairSearch {
  public:
-  explicit KeptClosestPairs(int reserveSize = clustering::NearestPartners::DefaultReserveSize)
+  explicit FastClosestPairs(int reserveSize = clustering::NearestPartners::DefaultReserveSize)
       : reserveSize_(reserveSize) {}
   void start(const ClusterTables& tables, int sampleCount) override;
   std::optional<ClosestPair> closestPair(const ClusterTables& tables) override;

@@ -26,7 +26,7 @@ int main() {
     const std::vector<GeneRow> rows = paths.matrix.loadRows<GeneRow>(counts.geneCount, counts.sampleCount);
 
     cure::ClusterTables tables = cure::startClusters(rows);
-    ProgramStep<cure::LiteralClosestPairs, cure::KeptClosestPairs> search;
+    ProgramStep<cure::LiteralClosestPairs, cure::FastClosestPairs> search;
     cure::mergeClusters(rows, counts.sampleCount, alpha, distanceThreshold, search, tables);
 
     writeClusters(result, &listing, rows, counts.sampleCount, cure::clustersByLowestRow(tables.clusterHead));

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "common/packed_vectors.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "common/squared_distance.h"
+#include "common/squared_distance_lanes.h"
+#include "common/vector_level.h"
 
 namespace korrin {
 
 namespace {
 
+using clustering::plusSquaredDifference;
 using clustering::VectorLevel;
 
 // The lanes of the means are padded to a whole number of the widest registers; the padding lanes
@@ -53,8 +52,7 @@ void baselineSums(const float* const* genes, int geneCount, const MeansSideBySid
       const double value = static_cast<double>(genes[g][s]);
       const double* column = means.values.data() + static_cast<std::size_t>(s) * means.laneCount;
       for (std::size_t lane = 0; lane < means.laneCount; ++lane) {
-        const double difference = value - column[lane];
-        out[lane] = static_cast<float>(static_cast<double>(out[lane]) + difference * difference);
+        out[lane] = plusSquaredDifference(out[lane], value, column[lane]);  // rounded to single precision
       }
     }
   }
@@ -62,12 +60,8 @@ void baselineSums(const float* const* genes, int geneCount, const MeansSideBySid
 
 #if defined(__x86_64__)
 
-// Conversions between the lanes in double and in single precision. The forms with every lane
-// selected convert as the plain ones do; GCC 12 takes the plain ones' unused placeholder for an
-// uninitialised value.
-constexpr __mmask8 AllLanes = 0xFF;
-__attribute__((target("avx512f"))) inline __m256 narrowed(__m512d lanes) { return _mm512_maskz_cvtpd_ps(AllLanes, lanes); }
-__attribute__((target("avx512f"))) inline __m512d widened(__m256 lanes) { return _mm512_maskz_cvtps_pd(AllLanes, lanes); }
+using clustering::narrowedToSingle;
+using clustering::roundedToSingle;
 
 // `Genes` genes against `Registers` registers of means from `column0` on (the lanes of one round).
 template <int Genes, int Registers>
@@ -83,17 +77,13 @@ __attribute__((target("avx512f"))) void avx512Round(const float* const* genes, c
     for (int r = 0; r < Registers; ++r) mean[r] = _mm512_loadu_pd(column + r * LanesPerRegister512);
     for (int g = 0; g < Genes; ++g) {
       const __m512d value = _mm512_set1_pd(static_cast<double>(genes[g][s]));
-      for (int r = 0; r < Registers; ++r) {
-        const __m512d difference = _mm512_sub_pd(value, mean[r]);
-        const __m512d added = _mm512_add_pd(sum[g][r], _mm512_mul_pd(difference, difference));
-        sum[g][r] = widened(narrowed(added));  // rounded to single precision
-      }
+      for (int r = 0; r < Registers; ++r) sum[g][r] = roundedToSingle(plusSquaredDifference(sum[g][r], value, mean[r]));
     }
   }
   for (int g = 0; g < Genes; ++g) {
     for (int r = 0; r < Registers; ++r) {
       _mm256_storeu_ps(sums + static_cast<std::size_t>(g) * laneCount + r * LanesPerRegister512,
-                       narrowed(sum[g][r]));
+                       narrowedToSingle(sum[g][r]));
     }
   }
 }
@@ -111,11 +101,7 @@ __attribute__((target("avx2"))) void avx2Round(const float* const* genes, const 
     for (int r = 0; r < Registers; ++r) mean[r] = _mm256_loadu_pd(column + r * LanesPerRegister256);
     for (int g = 0; g < Genes; ++g) {
       const __m256d value = _mm256_set1_pd(static_cast<double>(genes[g][s]));
-      for (int r = 0; r < Registers; ++r) {
-        const __m256d difference = _mm256_sub_pd(value, mean[r]);
-        const __m256d added = _mm256_add_pd(sum[g][r], _mm256_mul_pd(difference, difference));
-        sum[g][r] = _mm256_cvtps_pd(_mm256_cvtpd_ps(added));  // rounded to single precision
-      }
+      for (int r = 0; r < Registers; ++r) sum[g][r] = roundedToSingle(plusSquaredDifference(sum[g][r], value, mean[r]));
     }
   }
   for (int g = 0; g < Genes; ++g) {
@@ -128,30 +114,35 @@ __attribute__((target("avx2"))) void avx2Round(const float* const* genes, const 
 
 using RoundKernel = void (*)(const float* const*, const double*, std::size_t, int, float*);
 
-template <int Genes>
-RoundKernel roundKernel(VectorLevel level, int registers) {
-  static constexpr RoundKernel avx512[] = {avx512Round<Genes, 1>, avx512Round<Genes, 2>, avx512Round<Genes, 3>,
-                                           avx512Round<Genes, 4>};
-  static constexpr RoundKernel avx2[] = {avx2Round<Genes, 1>, avx2Round<Genes, 2>, avx2Round<Genes, 3>,
-                                         avx2Round<Genes, 4>};
-  return (level == VectorLevel::Avx512 ? avx512 : avx2)[registers - 1];
+// The round kernel of `Level` for `Genes` genes and 1 to MeanRegistersTogether registers.
+template <VectorLevel Level, int Genes>
+RoundKernel roundKernel(int registers) {
+  if constexpr (Level == VectorLevel::Avx512) {
+    static constexpr RoundKernel kernels[] = {avx512Round<Genes, 1>, avx512Round<Genes, 2>, avx512Round<Genes, 3>,
+                                              avx512Round<Genes, 4>};
+    return kernels[registers - 1];
+  } else {
+    static constexpr RoundKernel kernels[] = {avx2Round<Genes, 1>, avx2Round<Genes, 2>, avx2Round<Genes, 3>,
+                                              avx2Round<Genes, 4>};
+    return kernels[registers - 1];
+  }
 }
 
 // The genes' sums for every lane, in rounds of at most MeanRegistersTogether registers.
-void vectorSums(VectorLevel level, const float* const* genes, int geneCount, const MeansSideBySide& means,
-                int sampleCount, float* sums) {
-  const std::size_t lanesPerRegister = level == VectorLevel::Avx512 ? LanesPerRegister512 : LanesPerRegister256;
+template <VectorLevel Level>
+void vectorSums(const float* const* genes, int geneCount, const MeansSideBySide& means, int sampleCount, float* sums) {
+  const std::size_t lanesPerRegister = Level == VectorLevel::Avx512 ? LanesPerRegister512 : LanesPerRegister256;
   const int registerCount = static_cast<int>(means.laneCount / lanesPerRegister);
   for (int first = 0; first < registerCount; first += MeanRegistersTogether) {
     const int registers = std::min(MeanRegistersTogether, registerCount - first);
     const std::size_t firstLane = static_cast<std::size_t>(first) * lanesPerRegister;
     const double* column0 = means.values.data() + firstLane;
     if (geneCount == GenesTogether) {
-      roundKernel<GenesTogether>(level, registers)(genes, column0, means.laneCount, sampleCount, sums + firstLane);
+      roundKernel<Level, GenesTogether>(registers)(genes, column0, means.laneCount, sampleCount, sums + firstLane);
       continue;
     }
     for (int g = 0; g < geneCount; ++g) {
-      roundKernel<1>(level, registers)(genes + g, column0, means.laneCount, sampleCount,
+      roundKernel<Level, 1>(registers)(genes + g, column0, means.laneCount, sampleCount,
                                        sums + static_cast<std::size_t>(g) * means.laneCount + firstLane);
     }
   }
@@ -159,25 +150,28 @@ void vectorSums(VectorLevel level, const float* const* genes, int geneCount, con
 
 #endif
 
+using SumsKernel = void (*)(const float* const* genes, int geneCount, const MeansSideBySide& means, int sampleCount,
+                            float* sums);
+
+#if defined(__x86_64__)
+constexpr clustering::LevelForms<SumsKernel> SumsKernels{baselineSums, vectorSums<VectorLevel::Avx2>,
+                                                         vectorSums<VectorLevel::Avx512>};
+#else
+constexpr clustering::LevelForms<SumsKernel> SumsKernels{baselineSums, baselineSums, baselineSums};
+#endif
+
 }  // namespace
 
 void FastReassignStep::reassignGenes(const std::vector<GeneRow>& rows, int sampleCount,
                                      const std::vector<Centroid>& centroids, std::vector<int>& membership) const {
   const MeansSideBySide means = sideBySide(centroids, sampleCount);
-  const VectorLevel level = clustering::currentVectorLevel();
+  const SumsKernel measureSums = SumsKernels.forCurrentLevel();
   std::vector<float> sums(static_cast<std::size_t>(GenesTogether) * means.laneCount);
   for (std::size_t first = 0; first < rows.size(); first += GenesTogether) {
     const int geneCount = static_cast<int>(std::min<std::size_t>(GenesTogether, rows.size() - first));
     const float* genes[GenesTogether];
     for (int g = 0; g < geneCount; ++g) genes[g] = rows[first + static_cast<std::size_t>(g)].values.data();
-#if defined(__x86_64__)
-    if (level != VectorLevel::Baseline) {
-      vectorSums(level, genes, geneCount, means, sampleCount, sums.data());
-    } else
-#endif
-    {
-      baselineSums(genes, geneCount, means, sampleCount, sums.data());
-    }
+    measureSums(genes, geneCount, means, sampleCount, sums.data());
     for (int g = 0; g < geneCount; ++g) {
       const float* distances = sums.data() + static_cast<std::size_t>(g) * means.laneCount;
       int bestCluster = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/squared_distance.h"
 
 namespace korrin {
 
@@ -46,12 +47,7 @@ bool updateCentroids(const std::vector<GeneRow>& rows, int sampleCount, const st
 }
 
 float squaredDistance(const Centroid& gene, const Centroid& centroid, int sampleCount) {
-  float sum = 0.0f;
-  for (int s = 0; s < sampleCount; ++s) {
-    const double difference = static_cast<double>(gene[s]) - static_cast<double>(centroid[s]);
-    sum = static_cast<float>(static_cast<double>(sum) + difference * difference);
-  }
-  return sum;
+  return clustering::squaredDistance<float>(gene, centroid, sampleCount);
 }
 
 int iterateCentroids(const std::vector<GeneRow>& rows, int sampleCount, int clusterCount, std::vector<int>& membership,

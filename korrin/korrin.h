@@ -44,8 +44,9 @@ struct CentroidTables {
 bool updateCentroids(const std::vector<GeneRow>& rows, int sampleCount, const std::vector<int>& membership,
                      CentroidTables& tables);
 
-// The squared distance from a gene to a mean, no square root: each difference and its square in
-// double, the running sum rounded to single precision after every addition.
+// The squared distance from a gene to a mean, no square root: the single-precision form of the
+// distance rule (squared_distance.h), each difference and its square in double, the running sum
+// rounded to single precision after every addition.
 float squaredDistance(const Centroid& gene, const Centroid& centroid, int sampleCount);
 
 // The reassignment of a pass, a step that the pass loop is given: the literal method

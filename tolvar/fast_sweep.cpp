@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/squared_distance.h"
+
 namespace tolvar {
 
 using clustering::PackedVectors;

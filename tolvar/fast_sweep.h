@@ -4,9 +4,9 @@
 // Rows keep their positions during a search, and a swap changes one slot, so most of what a
 // sweep measures holds for the next. Every sweep measures the subset against the medoids (the
 // nearest and second nearest of each position); the candidates' trial costs in whole units
-// (kept_trial_sums.h) are brought up to date by measuring only the positions whose nearest or
+// (fast_sweep_trial_sums.h) are brought up to date by measuring only the positions whose nearest or
 // second nearest changed. Each trial's units bound its cost from both sides
-// (fixed_point_cost.h): trials that cannot reach the cheapest are dropped, and the candidates of
+// (fast_sweep_fixed_point_cost.h): trials that cannot reach the cheapest are dropped, and the candidates of
 // the others are measured against the whole subset and their costs summed as the literal sweep
 // sums them, in position order. So the move is the literal one to the bit, ties included.
 //
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/packed_vectors.h"
-#include "tolvar/fixed_point_cost.h"
-#include "tolvar/kept_trial_sums.h"
+#include "tolvar/fast_sweep_fixed_point_cost.h"
+#include "tolvar/fast_sweep_trial_sums.h"
 #include "tolvar/tolvar.h"
 
 namespace tolvar {

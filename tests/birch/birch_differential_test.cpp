@@ -45,7 +45,7 @@ testing::AssertionResult sameTables(const FeatureTable& fast, const FeatureTable
 // reserves make the kept search replace partners and lower horizons all the time.
 testing::AssertionResult sameMerge(FeatureTable& fast, FeatureTable& literal, int sampleCount, int minClusterCount,
                                    int reserveSize = clustering::NearestPartners::DefaultReserveSize) {
-  birch::KeptClosestFeatures kept(reserveSize);
+  birch::FastClosestFeatures kept(reserveSize);
   birch::LiteralClosestFeatures scan;
   const MergeOutcome fastOutcome = birch::mergeClosestFeatures(fast, sampleCount, minClusterCount, kept);
   const MergeOutcome literalOutcome = birch::mergeClosestFeatures(literal, sampleCount, minClusterCount, scan);
@@ -110,7 +110,7 @@ void expectSameClustering(const generated::Matrix& matrix, int trials, int reser
   const int sampleCount = matrix.sampleCount;
   for (double threshold : thresholdsFor(draws, matrix.rows, sampleCount, trials)) {
     birch::LiteralNearestFeature scan;
-    birch::PrunedNearestFeature pruned;
+    birch::FastNearestFeature pruned;
     const FeatureTable absorbed = birch::absorbRows(matrix.rows, sampleCount, threshold, scan);
     ASSERT_TRUE(sameTables(birch::absorbRows(matrix.rows, sampleCount, threshold, pruned), absorbed))
         << matrix.label << ", absorbed under " << threshold;
@@ -172,7 +172,7 @@ TEST(BirchFastSearches, PlantedTables) {
   }
   birch::LiteralNearestFeature scan;
   FeatureTable fast = birch::absorbRows(mergedAsNear.rows, 2, -1.0, scan);
-  birch::KeptClosestFeatures kept;
+  birch::FastClosestFeatures kept;
   birch::mergeClosestFeatures(fast, 2, 2, kept);
   EXPECT_EQ(fast.subclusterOfRow, (std::vector<int>{0, 0, 2, 0}));
 }

@@ -40,7 +40,7 @@ using Labels = std::vector<int>;
 // Both searches must give the same table: the fast one's is the one checked.
 FeatureTable absorb(const std::vector<GeneRow>& rows, int sampleCount, double thresholdDistance) {
   birch::LiteralNearestFeature literal;
-  birch::PrunedNearestFeature pruned;
+  birch::FastNearestFeature pruned;
   FeatureTable table = birch::absorbRows(rows, sampleCount, thresholdDistance, pruned);
   EXPECT_EQ(table.subclusterOfRow, birch::absorbRows(rows, sampleCount, thresholdDistance, literal).subclusterOfRow);
   return table;
@@ -49,7 +49,7 @@ FeatureTable absorb(const std::vector<GeneRow>& rows, int sampleCount, double th
 MergeOutcome merge(FeatureTable& table, int sampleCount, int minClusterCount) {
   FeatureTable literalTable = table;
   birch::LiteralClosestFeatures literal;
-  birch::KeptClosestFeatures kept;
+  birch::FastClosestFeatures kept;
   const MergeOutcome outcome = birch::mergeClosestFeatures(table, sampleCount, minClusterCount, kept);
   const MergeOutcome literalOutcome = birch::mergeClosestFeatures(literalTable, sampleCount, minClusterCount, literal);
   EXPECT_EQ(table.subclusterOfRow, literalTable.subclusterOfRow);

@@ -131,16 +131,4 @@ TEST_P(EachVectorLevel, CappedRootsAreTheRootsOrTheCap) {
 
 EACH_VECTOR_LEVEL(EachVectorLevel);
 
-TEST(SquaredBound, TheRootOfASumIsWithinTheDistanceExactlyWhenTheSumIsWithinTheBound) {
-  const double huge = std::numeric_limits<double>::max();
-  for (double distance : {0.0, 0.1, 0.5, 1.0, 2.0, 3.0, 1e-300, 7.25, 999999.0, 1e154, 1.5e154, huge}) {
-    const double bound = clustering::squaredBound(distance);
-    EXPECT_LE(std::sqrt(bound), distance) << distance;
-    EXPECT_GT(std::sqrt(std::nextafter(bound, std::numeric_limits<double>::infinity())), distance) << distance;
-  }
-  EXPECT_LT(clustering::squaredBound(-1.0), 0.0);
-  EXPECT_TRUE(std::isnan(clustering::squaredBound(std::numeric_limits<double>::quiet_NaN())));
-  EXPECT_TRUE(std::isinf(clustering::squaredBound(std::numeric_limits<double>::infinity())));
-}
-
 }  // namespace

@@ -92,7 +92,7 @@ void expectSameMerges(const generated::Matrix& matrix, std::uint64_t seed, const
     const std::string label = matrix.label + ", alpha " + std::to_string(alpha) + ", reserve " +
                               std::to_string(reserveSize);
     const Run all = run(matrix, alpha, std::numeric_limits<double>::max(), LiteralClosestPairs());
-    ASSERT_TRUE(sameRun(run(matrix, alpha, std::numeric_limits<double>::max(), KeptClosestPairs(reserveSize)), all,
+    ASSERT_TRUE(sameRun(run(matrix, alpha, std::numeric_limits<double>::max(), FastClosestPairs(reserveSize)), all,
                         matrix.sampleCount))
         << label << ", merged all the way";
     std::vector<double> thresholds{-1.0, 0.0};
@@ -102,7 +102,7 @@ void expectSameMerges(const generated::Matrix& matrix, std::uint64_t seed, const
       thresholds.insert(thresholds.end(), {d, std::nextafter(d, -Huge), std::nextafter(d, Huge)});
     }
     for (double threshold : thresholds) {
-      ASSERT_TRUE(sameRun(run(matrix, alpha, threshold, KeptClosestPairs(reserveSize)),
+      ASSERT_TRUE(sameRun(run(matrix, alpha, threshold, FastClosestPairs(reserveSize)),
                           run(matrix, alpha, threshold, LiteralClosestPairs()), matrix.sampleCount))
           << label << ", threshold " << threshold;
     }
@@ -154,7 +154,7 @@ TEST(CureKeptSearch, PlantedTables) {
   };
   for (const Planted& p : planted) {
     const double all = std::numeric_limits<double>::max();
-    EXPECT_TRUE(sameRun(run(p.matrix, p.alpha, all, KeptClosestPairs(p.reserveSize)),
+    EXPECT_TRUE(sameRun(run(p.matrix, p.alpha, all, FastClosestPairs(p.reserveSize)),
                         run(p.matrix, p.alpha, all, LiteralClosestPairs()), p.matrix.sampleCount))
         << p.what;
   }
@@ -170,7 +170,7 @@ TEST(CureKeptSearch, FollowsAnyMoveOfTheSurvivingPoint) {
     generated::Draws draws(seed);
     const int reserveSize = std::vector<int>{0, 1, 2, clustering::NearestPartners::DefaultReserveSize}[seed % 4];
     ClusterTables tables = startClusters(matrix.rows);
-    KeptClosestPairs kept(reserveSize);
+    FastClosestPairs kept(reserveSize);
     LiteralClosestPairs literal;
     kept.start(tables, matrix.sampleCount);
     literal.start(tables, matrix.sampleCount);

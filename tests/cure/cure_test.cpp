@@ -49,7 +49,7 @@ void expectSameTables(const ClusterTables& fast, const ClusterTables& full, int 
 
 Clusters cluster(const std::vector<GeneRow>& rows, int sampleCount, double alpha, double distanceThreshold) {
   ClusterTables fast = startClusters(rows);
-  KeptClosestPairs kept;
+  FastClosestPairs kept;
   mergeClusters(rows, sampleCount, alpha, distanceThreshold, kept, fast);
   ClusterTables full = startClusters(rows);
   LiteralClosestPairs literal;

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <string>
 
-#include "common/packed_vectors.h"
+#include "common/vector_level.h"
 
 namespace testsupport {
 

@@ -18,7 +18,7 @@
 #include "common/packed_vectors.h"
 #include "common/random.h"
 #include "tolvar/fast_sweep.h"
-#include "tolvar/fixed_point_cost.h"
+#include "tolvar/fast_sweep_fixed_point_cost.h"
 #include "tolvar/literal_sweep.h"
 #include "tolvar/tolvar.h"
 

@@ -10,6 +10,7 @@
 #endif
 
 #include "common/packed_vectors.h"
+#include "common/squared_distance.h"
 #include "sting/fast_cells.h"
 
 namespace sting {
@@ -106,15 +107,12 @@ bool anyAtMost(const double* sums, double bound) {
 }
 
 // Whether two cells link, their distance summed as the literal step sums it. With `mayStop`
-// (both means finite) the sum is left once above `bound`: it can only grow.
+// (both means finite) the sum is left once above `bound`, and its root then lies above the
+// threshold, as the whole sum's would.
 bool linked(const double* a, const double* b, int sampleCount, bool mayStop, double bound, double distanceThreshold) {
-  double sum = 0.0;
-  for (int s = 0; s < sampleCount; ++s) {
-    const double difference = a[s] - b[s];
-    sum = sum + difference * difference;
-    if (mayStop && sum > bound) return false;
-  }
-  return !(std::sqrt(sum) > distanceThreshold);
+  const double sum = mayStop ? clustering::squaredDistanceUpTo(a, b, sampleCount, bound)
+                             : clustering::squaredDistance(a, b, sampleCount);
+  return !(sum > bound) && !(std::sqrt(sum) > distanceThreshold);
 }
 
 }  // namespace

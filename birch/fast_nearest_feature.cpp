@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "birch/birch.h"
+#include "common/squared_distance.h"
 
 namespace birch {
 
@@ -19,7 +20,7 @@ constexpr int Chunk = 4 * clustering::PackedVectors::Lanes;
 
 }  // namespace
 
-void PrunedNearestFeature::start(int geneCount, int sampleCount, double thresholdDistance) {
+void FastNearestFeature::start(int geneCount, int sampleCount, double thresholdDistance) {
   sampleCount_ = sampleCount;
   thresholdDistance_ = thresholdDistance;
   squaredThreshold_ = clustering::squaredBound(thresholdDistance);
@@ -27,12 +28,12 @@ void PrunedNearestFeature::start(int geneCount, int sampleCount, double threshol
   centroid_.assign(static_cast<std::size_t>(sampleCount > 0 ? sampleCount : 0), 0.0);
 }
 
-void PrunedNearestFeature::changed(const FeatureTable& table, int feature) {
+void FastNearestFeature::changed(const FeatureTable& table, int feature) {
   centroidOf(table.features[static_cast<std::size_t>(feature)], sampleCount_, centroid_.data());
   centroids_.assign(feature, centroid_.data());
 }
 
-NearestFeature PrunedNearestFeature::nearest(const FeatureTable& table, const GeneRow& row) {
+NearestFeature FastNearestFeature::nearest(const FeatureTable& table, const GeneRow& row) {
   NearestFeature best;
   const bool rowFinite = clustering::allFinite(row.values.data(), sampleCount_);
   // With a NaN threshold no distance joins, and the best so far alone bounds the sums.

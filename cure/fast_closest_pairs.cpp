@@ -5,7 +5,7 @@
 
 namespace cure {
 
-void KeptClosestPairs::start(const ClusterTables& tables, int sampleCount) {
+void FastClosestPairs::start(const ClusterTables& tables, int sampleCount) {
   std::vector<const double*> points;
   std::vector<bool> live;
   for (const ClusterRepresentatives& representative : tables.representatives) {
@@ -15,13 +15,13 @@ void KeptClosestPairs::start(const ClusterTables& tables, int sampleCount) {
   partners_.emplace(points, live, sampleCount, reserveSize_);
 }
 
-std::optional<ClosestPair> KeptClosestPairs::closestPair(const ClusterTables&) {
+std::optional<ClosestPair> FastClosestPairs::closestPair(const ClusterTables&) {
   const std::optional<clustering::PointPair> pair = partners_->closestPair();
   if (!pair) return std::nullopt;
   return ClosestPair{pair->first, pair->second, pair->distance};
 }
 
-void KeptClosestPairs::merged(const ClusterTables& tables, int kept, int retired) {
+void FastClosestPairs::merged(const ClusterTables& tables, int kept, int retired) {
   partners_->merged(kept, retired, tables.representatives[kept].point.data());
 }
 

@@ -1,4 +1,4 @@
-#include "tolvar/kept_trial_sums.h"
+#include "tolvar/fast_sweep_trial_sums.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// Every candidate's trial costs in whole units (fixed_point_cost.h), kept from sweep to sweep.
+// Every candidate's trial costs in whole units (fast_sweep_fixed_point_cost.h), kept from sweep to sweep.
 //
 // Trial (F, s) puts candidate F into slot s. A counted position q (a non-medoid other than F)
 // then adds the smaller of its distance to F and of D_s(q), the nearest medoid outside slot s:
@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tolvar/fixed_point_cost.h"
-#include "tolvar/subset_rows.h"
+#include "tolvar/fast_sweep_fixed_point_cost.h"
+#include "tolvar/fast_sweep_subset_rows.h"
 #include "tolvar/tolvar.h"
 
 namespace tolvar {
@@ -46,7 +46,6 @@ class KeptTrialSums {
   // one the rows were counted with.
   void recount(const SubsetRows& subset, const FixedPointCost& cost, const std::vector<CountedTerm>& terms);
 
-  int first() const { return first_; }
   std::int64_t shared(int candidate) const { return shared_[static_cast<std::size_t>(candidate - first_)]; }
   std::int64_t perSlot(int candidate, int slot) const {
     return perSlot_[static_cast<std::size_t>(candidate - first_) * clusterCount_ + static_cast<std::size_t>(slot)];

@@ -6,7 +6,7 @@
 
 namespace birch {
 
-void KeptClosestFeatures::start(const FeatureTable& table, int sampleCount) {
+void FastClosestFeatures::start(const FeatureTable& table, int sampleCount) {
   sampleCount_ = sampleCount;
   const std::size_t width = static_cast<std::size_t>(sampleCount > 0 ? sampleCount : 0);
   centroid_.assign(width, 0.0);
@@ -22,13 +22,13 @@ void KeptClosestFeatures::start(const FeatureTable& table, int sampleCount) {
   partners_.emplace(points, live, sampleCount, reserveSize_);
 }
 
-std::optional<FeaturePair> KeptClosestFeatures::closestPair(const FeatureTable&) {
+std::optional<FeaturePair> FastClosestFeatures::closestPair(const FeatureTable&) {
   const std::optional<clustering::PointPair> pair = partners_->closestPair();
   if (!pair) return std::nullopt;
   return FeaturePair{pair->first, pair->second};
 }
 
-void KeptClosestFeatures::merged(const FeatureTable& table, int kept, int absorbed) {
+void FastClosestFeatures::merged(const FeatureTable& table, int kept, int absorbed) {
   centroidOf(table.features[static_cast<std::size_t>(kept)], sampleCount_, centroid_.data());
   partners_->merged(kept, absorbed, centroid_.data());
 }
