@@ -1,9 +1,8 @@
 #include "common/host_path.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "common/regular_file.h"
 
@@ -39,10 +38,8 @@ std::filesystem::path resolveHostPath(std::string_view path) {
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::optional<FileIdentity> file = identityOf(a);
+  return file && file == identityOf(b);
 }
 
 std::string systemReason() { return reasonOf(errno); }
